@@ -1,0 +1,41 @@
+#include <shellapi.h>
+#include <windows.h>
+
+#include "platform/launcher.h"
+
+namespace platform {
+namespace {
+
+std::wstring wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
+  return w;
+}
+
+class ShellLauncher : public Launcher {
+ public:
+  bool start_program(const std::filesystem::path& program, ShowWindow show) override {
+    // Default verb, empty parameters; ShellExecute reports success with a value above 32.
+    const std::wstring dir = program.parent_path().wstring();
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, nullptr, program.wstring().c_str(), L"", dir.c_str(),
+                      show == ShowWindow::maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL));
+    return result > 32;
+  }
+  bool open_address(const std::string& address) override {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Launcher> make_shell_launcher() { return std::make_unique<ShellLauncher>(); }
+
+bool allow_execution(const std::filesystem::path&) { return true; }
+
+}  // namespace platform
