@@ -25,12 +25,4 @@ class QtLauncher : public Launcher {
 
 std::unique_ptr<Launcher> make_shell_launcher() { return std::make_unique<QtLauncher>(); }
 
-bool allow_execution(const std::filesystem::path& program) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::permissions(program, fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                  fs::perm_options::add, ec);
-  return !ec;
-}
-
 }  // namespace platform

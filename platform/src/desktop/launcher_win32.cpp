@@ -36,6 +36,4 @@ class ShellLauncher : public Launcher {
 
 std::unique_ptr<Launcher> make_shell_launcher() { return std::make_unique<ShellLauncher>(); }
 
-bool allow_execution(const std::filesystem::path&) { return true; }
-
 }  // namespace platform
