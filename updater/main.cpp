@@ -1,0 +1,31 @@
+// Update: replaces the agent's executable with the product web server's current one, starts the
+// agent and ends. No arguments.
+#include <QApplication>
+#include <QIcon>
+
+#include "form1.h"
+#include "platform/code_signature.h"
+#include "platform/install_dir.h"
+#include "platform/launcher.h"
+#include "updater_services.h"
+#include "updater_settings.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Update");
+  QApplication::setWindowIcon(QIcon(":/updater/icon.png"));
+
+  using namespace tavrino::updater;
+  const auto folder = platform::install_folder();
+  const UpdaterSettings settings = load_updater_settings(folder / "Tavrino.ini");
+  auto launcher = platform::make_shell_launcher();
+  NetUpdaterServices services(settings.product_web_server,
+                              {settings.code_signing_publisher, settings.code_signing_ca_file},
+                              *launcher);
+  const UpdaterPaths paths{folder, settings.product_web_server, program_suffix(),
+                           platform::detached_signature_suffix()};
+
+  TForm1 form(paths, services);
+  form.show();
+  return app.exec();
+}
