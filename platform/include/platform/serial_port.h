@@ -3,7 +3,8 @@
 //
 // Time-out rules (milliseconds), as Windows applies them to a read of n bytes:
 //  - total = read_total_multiplier * n + read_total_constant; the read returns when n bytes have
-//    come or the total has passed, with whatever came (possibly nothing: a count of 0, not an error).
+//    come or the total has passed, with whatever came (possibly nothing: a count of 0, not an
+//    error).
 //  - read_interval > 0: the read also returns when that long passes between two bytes, once at
 //    least one byte has come.
 //  - read_interval == MAXDWORD with both totals 0: the read returns at once with what is buffered.
