@@ -42,7 +42,8 @@ int BalancaJ74::AbrePorta(int porta, int baud, int databits, int paridade) {
 
 int BalancaJ74::FechaPorta() {
   if (!port_ || !port_->is_open()) return 0;
-  port_->close();
+  // A close the system reports as failed leaves the component for the next AbrePorta.
+  if (!port_->close()) return 0;
   port_.reset();
   return 1;
 }

@@ -68,10 +68,12 @@ bool ComPort::open() {
   return true;
 }
 
-void ComPort::close() {
+bool ComPort::close() {
+  const bool ok = port_ && port_->close();
   port_.reset();
   in_.clear();
   in_pos_ = 0;
+  return ok;
 }
 
 void ComPort::flush_in_buffer() {

@@ -36,7 +36,8 @@ class ComPort {
 
   // Opens the port named by the port number; false when that fails (or no port is named).
   bool open();
-  void close();
+  // Releases the port; false when the system reported a failure (the port is released anyway).
+  bool close();
   bool is_open() const { return port_ != nullptr; }
 
   // Empties the input: what the driver holds and what this component has taken but not handed on.

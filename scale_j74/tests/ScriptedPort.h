@@ -24,7 +24,9 @@ struct Scale {
   std::string sent;
   int purges = 0;
   int reads = 0;
+  int closes = 0;
   bool refuse_open = false;
+  bool refuse_close = false;
 
   // Received but not yet read by the library.
   std::string line;
@@ -71,6 +73,10 @@ class ScriptedPort : public platform::SerialPort {
     return static_cast<long>(n);
   }
   long bytes_available() override { return static_cast<long>(s_->line.size()); }
+  bool close() override {
+    ++s_->closes;
+    return !s_->refuse_close;
+  }
 
  private:
   std::shared_ptr<Scale> s_;

@@ -201,8 +201,17 @@ TEST_F(J74, FechaPortaOnlyClosesAnOpenPort) {
   scale_->refuse_open = false;
   EXPECT_EQ(j.AbrePorta(1, 2, 1, 0), 1);
   EXPECT_EQ(j.FechaPorta(), 1);
+  EXPECT_EQ(scale_->closes, 1);
   EXPECT_EQ(j.port(), nullptr);
   EXPECT_EQ(j.FechaPorta(), 0);
+
+  // The system reports a failed close: 0, and the component stays with its port released.
+  EXPECT_EQ(j.AbrePorta(1, 2, 1, 0), 1);
+  scale_->refuse_close = true;
+  EXPECT_EQ(j.FechaPorta(), 0);
+  ASSERT_NE(j.port(), nullptr);
+  EXPECT_FALSE(j.port()->is_open());
+  EXPECT_EQ(j.AbrePorta(1, 2, 1, 0), 1);
 }
 
 TEST_F(J74, PegaPesoWithoutAnOpenPort) {
