@@ -187,6 +187,19 @@ TEST_F(J74, AbrePortaWithAnIndexOutsideItsTableSetsNothing) {
   EXPECT_EQ(scale_->settings.size(), applied);
   EXPECT_EQ(scale_->opened, std::vector<std::string>{"COM1"});
   EXPECT_EQ(j.port()->settings().baud, 9600u);
+
+  // Valid indexes on an open port apply at once; another port number moves the component there.
+  EXPECT_EQ(j.AbrePorta(1, 0, 0, 1), 1);
+  EXPECT_EQ(scale_->settings.back().baud, 2400u);
+  EXPECT_EQ(scale_->settings.back().parity, platform::Parity::Odd);
+  EXPECT_EQ(scale_->opened, std::vector<std::string>{"COM1"});
+  EXPECT_EQ(j.AbrePorta(2, 2, 1, 0), 1);
+  EXPECT_EQ(scale_->opened, (std::vector<std::string>{"COM1", "COM2"}));
+  EXPECT_EQ(scale_->closes, 1);
+  EXPECT_EQ(scale_->settings.back().baud, 9600u);
+  scale_->refuse_open = true;
+  EXPECT_EQ(j.AbrePorta(3, 2, 1, 0), 0);
+  EXPECT_FALSE(j.port()->is_open());
 }
 
 TEST_F(J74, FechaPortaOnlyClosesAnOpenPort) {
