@@ -16,13 +16,23 @@ bool fail(std::string* error, const char* what) {
 }  // namespace
 
 bool set_clipboard_text(std::string_view cp1252, std::string* error) {
+  // The clipboard wants an owner window: with none, Windows may refuse SetClipboardData. A hidden
+  // message-only window serves for the call; the text stays on the clipboard after it is gone.
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  if (!owner) return fail(error, "CreateWindowEx");
+
   // Another program may hold the clipboard for a moment; try a few times before giving up.
   bool opened = false;
   for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
-    opened = OpenClipboard(nullptr) != 0;
+    opened = OpenClipboard(owner) != 0;
     if (!opened) Sleep(10);
   }
-  if (!opened) return fail(error, "OpenClipboard");
+  if (!opened) {
+    fail(error, "OpenClipboard");
+    DestroyWindow(owner);
+    return false;
+  }
 
   bool ok = false;
   if (!EmptyClipboard()) {
@@ -43,6 +53,7 @@ bool set_clipboard_text(std::string_view cp1252, std::string* error) {
     if (!ok) GlobalFree(mem);
   }
   CloseClipboard();
+  DestroyWindow(owner);
   return ok;
 }
 
