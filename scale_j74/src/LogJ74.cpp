@@ -37,8 +37,14 @@ LogJ74::LogJ74(std::filesystem::path file, Clock clock)
 
 void LogJ74::write(std::string_view message) const {
   try {
+    // A last line left without its line break (by an editor, say) keeps its own line.
+    bool needs_break = false;
+    if (std::ifstream in(file_, std::ios::binary); in && in.seekg(-1, std::ios::end)) {
+      needs_break = in.get() != '\n';
+    }
     std::ofstream out(file_, std::ios::binary | std::ios::app);
     if (!out) return;
+    if (needs_break) out << "\r\n";
     out << log_line(clock_(), message) << "\r\n";
   } catch (...) {
     // Logging is best effort.

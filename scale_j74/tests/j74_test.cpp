@@ -463,6 +463,11 @@ TEST(LogJ74, AppendsStampedLines) {
   log.write("Falha");
   EXPECT_EQ(read_all(file),
             "12:00:00:000 - Enviou ENQ\r\n01:02:03:004 - Saiu do loop\r\n01:02:03:004 - Falha\r\n");
+
+  // A last line without its line break stays a line of its own.
+  write_all(file, "12:00:00:000 - Enviou ENQ");
+  log.write("Falha");
+  EXPECT_EQ(read_all(file), "12:00:00:000 - Enviou ENQ\r\n01:02:03:004 - Falha\r\n");
   fs::remove(file);
 }
 
