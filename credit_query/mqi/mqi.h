@@ -9,11 +9,14 @@
 #include <cstring>
 #include <string_view>
 
+// Calling convention of the MQI's C entry points on 32-bit Windows: the compiler's default C
+// convention. A build for a client that differs defines MQI_ENTRY itself.
+#ifndef MQI_ENTRY
 #if defined(_WIN32) && !defined(_WIN64)
-// The MQI's C entry points use the compiler's default C convention on 32-bit Windows.
 #define MQI_ENTRY __cdecl
 #else
 #define MQI_ENTRY
+#endif
 #endif
 
 extern "C" {

@@ -122,12 +122,11 @@ std::string quoted(const MQCHAR (&field)[N]) {
 
 class QueueManager {
  public:
-  ~QueueManager() {
-    responder_.request_stop();
-    wake_.notify_all();
-  }
+  ~QueueManager() { stop_responder(); }
 
   void reset() {
+    std::lock_guard life(responder_lock_);
+    stop_responder();
     std::lock_guard lock(m_);
     queues_.clear();
     objects_.clear();
@@ -158,6 +157,7 @@ class QueueManager {
   }
 
   void conn(const MQCHAR* name, MQHCONN* hconn, MQLONG* cc, MQLONG* reason) {
+    std::lock_guard life(responder_lock_);
     std::lock_guard lock(m_);
     config_ = Config::from_environment();
     if (!responder_.joinable()) {
@@ -331,19 +331,35 @@ class QueueManager {
   }
 
   void disc(MQHCONN* hconn, MQLONG* cc, MQLONG* reason) {
-    std::lock_guard lock(m_);
-    if (!connections_.count(*hconn)) return log("MQDISC", cc, reason, MQRC_HCONN_ERROR);
-    // Objects still open are closed implicitly, as a queue manager does.
-    std::vector<MQHOBJ> left;
-    for (const auto& [h, object] : objects_)
-      if (object.hconn == *hconn) left.push_back(h);
-    for (MQHOBJ h : left) drop(h);
-    connections_.erase(*hconn);
-    *hconn = MQHC_UNUSABLE_HCONN;
-    log("MQDISC", cc, reason, MQRC_NONE);
+    std::lock_guard life(responder_lock_);
+    {
+      std::lock_guard lock(m_);
+      if (!connections_.count(*hconn)) return log("MQDISC", cc, reason, MQRC_HCONN_ERROR);
+      // Objects still open are closed implicitly, as a queue manager does.
+      std::vector<MQHOBJ> left;
+      for (const auto& [h, object] : objects_)
+        if (object.hconn == *hconn) left.push_back(h);
+      for (MQHOBJ h : left) drop(h);
+      connections_.erase(*hconn);
+      *hconn = MQHC_UNUSABLE_HCONN;
+      log("MQDISC", cc, reason, MQRC_NONE);
+      if (!connections_.empty()) return;
+    }
+    // Nobody left to answer: the bureau closes, so no thread outlives the last connection (a
+    // thread still running when Windows unloads the library could not be joined).
+    stop_responder();
   }
 
  private:
+  // Called with responder_lock_ held (or from the destructor) and m_ free.
+  void stop_responder() {
+    if (!responder_.joinable()) return;
+    responder_.request_stop();
+    wake_.notify_all();
+    responder_.join();
+    responder_ = std::jthread();
+  }
+
   const Object* find(MQHCONN hconn, MQHOBJ hobj) const {
     auto it = objects_.find(hobj);
     if (it == objects_.end() || it->second.hconn != hconn || !connections_.count(hconn))
@@ -442,6 +458,7 @@ class QueueManager {
     return replies;
   }
 
+  std::mutex responder_lock_;  // starting and stopping the responder; taken before m_
   std::mutex m_;
   std::condition_variable_any wake_;
   Config config_;
