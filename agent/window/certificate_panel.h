@@ -2,7 +2,6 @@
 // Máquina") without Qt: the form passes the fields' texts in and shows what comes back.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -31,7 +30,7 @@ struct CertificateEntry {
   std::string serial;
   std::string subject;
   std::string issuer;
-  std::chrono::sys_days expiry{};
+  std::string expiry_text;  // the short date shown in vencimento_certificado
 };
 
 class CertificateList {

@@ -85,8 +85,8 @@ class AnsweringChooser : public CertificateChooser {
 
 TEST(CarregaCertificados, ChosenEntryComesBackAndCancelGivesNothing) {
   FixedStore store;
-  store.entries = {{"01", "CN=Loja A", "CN=AC", std::chrono::sys_days{}},
-                   {"02", "CN=Loja B", "CN=AC", std::chrono::sys_days{}}};
+  store.entries = {{"01", "CN=Loja A", "CN=AC", "31/12/2027"},
+                   {"02", "CN=Loja B", "CN=AC", "31/12/2027"}};
   AnsweringChooser chooser;
   RecordingBoxes boxes;
   chooser.answer = 1;
