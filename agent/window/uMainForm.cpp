@@ -76,7 +76,7 @@ void TMainForm::FormCreate() {
   FInitialization = false;
   if (services_.activate_server) {
     try {
-      services_.activate_server();
+      services_.activate_server(*this);
     } catch (const std::exception& e) {
       append_log(screen_text(e.what()));
       services_.boxes->message(e.what());

@@ -25,6 +25,8 @@ QT_END_NAMESPACE
 
 namespace tavrino::window {
 
+class TMainForm;
+
 struct MainFormServices {
   MessageBoxes* boxes = nullptr;
   CertificateFile* certificate_file = nullptr;
@@ -34,8 +36,9 @@ struct MainFormServices {
   UpdateServices* update_services = nullptr;
   UpdatePaths update_paths;
   std::string about;  // the About message
-  // FormCreate: makes the command server active; throws std::exception when it cannot listen.
-  std::function<void()> activate_server;
+  // FormCreate: makes the command server active, its log going to this window; throws
+  // std::exception when it cannot listen.
+  std::function<void(TMainForm&)> activate_server;
   // Ends the agent (the command server stops with it).
   std::function<void()> quit;
   bool tray_available = true;

@@ -94,7 +94,7 @@ struct Fixture {
                       "https://www.tavrino.com.br", "", ".p7s"};
     std::filesystem::create_directories(s.update_paths.install_folder);
     s.about = about_text("suporte@tavrino.com.br", "(11) 4000-0000", "das 8h às 18h");
-    s.activate_server = [this] { ++server_starts; };
+    s.activate_server = [this](TMainForm&) { ++server_starts; };
     s.quit = [this] { ++quits; };
     s.tray_available = tray;
     return s;
