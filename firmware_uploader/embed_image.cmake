@@ -7,8 +7,10 @@ if(size EQUAL 0)
   message(FATAL_ERROR "firmware image ${IMAGE} is empty")
 endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-# Break the array into lines of 32 bytes so compilers and editors cope.
-string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
+# Break the array into lines of 32 bytes so compilers and editors cope (CMake regexes have no
+# counted repeats).
+string(REPEAT "0x..," 32 line)
+string(REGEX REPLACE "(${line})" "\\1\n" bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Generated from ${IMAGE}; do not edit.
 #include \"firmware_image.h\"

@@ -11,11 +11,6 @@
 
 namespace {
 
-constexpr int kConnectLimitMs = 5000;
-constexpr int kTcpReadLimitMs = 5000;
-// The printer's factory address.
-constexpr char kDefaultAddress[] = "192.168.0.200";
-
 const QColor kTitleColour(32, 112, 255);  // TColor 16740384
 
 const char kWarning[] =
@@ -31,16 +26,22 @@ const char kWarning[] =
 static void init_pictures() { Q_INIT_RESOURCE(images); }
 
 FirmSendServices default_services() {
+  return default_services(load_firmsend_settings(firmsend_settings_path()));
+}
+
+FirmSendServices default_services(const FirmSendSettings& settings) {
   FirmSendServices s;
+  s.default_address = settings.default_address.toStdString();
+  s.update.ready_limit = settings.ready_limit;
   s.find_ports = [] { return firmsend::find_usb_ports(); };
   s.open_serial = [](const std::string& port, int& error) -> std::unique_ptr<firmsend::Link> {
     return firmsend::SerialLink::open(port, error);
   };
-  s.connect_tcp = [](const std::string& host, uint16_t port,
-                     std::string& error) -> std::unique_ptr<firmsend::Link> {
-    auto c = platform::tcp_connect(host, port, kConnectLimitMs, error);
+  s.connect_tcp = [settings](const std::string& host, uint16_t port,
+                             std::string& error) -> std::unique_ptr<firmsend::Link> {
+    auto c = platform::tcp_connect(host, port, settings.connect_limit_ms, error);
     if (!c) return nullptr;
-    return std::make_unique<firmsend::TcpLink>(std::move(c), kTcpReadLimitMs);
+    return std::make_unique<firmsend::TcpLink>(std::move(c), settings.tcp_read_limit_ms);
   };
   s.sleeper = std::make_shared<firmsend::SystemSleeper>();
   s.image = &firmsend::built_in_image();
@@ -56,7 +57,7 @@ TfmMain::TfmMain(FirmSendServices services, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(343, 441);
-  ui->edAddress->setText(kDefaultAddress);
+  ui->edAddress->setText(QString::fromStdString(services_.default_address));
 
   connect(ui->btConectar, &QPushButton::clicked, this, &TfmMain::btConectarClick);
   connect(ui->btEnviar, &QPushButton::clicked, this, &TfmMain::btEnviarClick);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ThreadTestaImpr.h"
+#include "firmsend_settings.h"
 #include "firmware_image.h"
 #include "link.h"
 #include "update_flow.h"
@@ -30,11 +31,14 @@ struct FirmSendServices {
   std::shared_ptr<firmsend::Dialogs> dialogs;  // null: message boxes
   const firmsend::FirmwareImage* image = nullptr;
   firmsend::UpdateSettings update;
-  std::function<void()> quit;  // ends the program
+  std::function<void()> quit;   // ends the program
+  std::string default_address;  // shown in edAddress
 };
 
-// The real services: the machine's ports, serial and TCP links, the system clock.
+// The real services: the machine's ports, serial and TCP links, the system clock, with the
+// settings of FirmSend.ini.
 FirmSendServices default_services();
+FirmSendServices default_services(const FirmSendSettings& settings);
 
 class TfmMain final : public QWidget, private firmsend::UpdateView {
   Q_OBJECT

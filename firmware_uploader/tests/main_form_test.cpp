@@ -1,5 +1,6 @@
 // The window against the simulated printer, offscreen.
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -56,7 +57,7 @@ class TestMainForm : public QObject {
   fs::path map_dir;
 
   FirmSendServices services(std::vector<std::string> ports) {
-    FirmSendServices s = default_services();
+    FirmSendServices s = default_services(FirmSendSettings{});
     s.find_ports = [ports] { return ports; };
     s.sleeper = std::make_shared<CappedSleeper>();
     dialogs = std::make_shared<ScriptedDialogs>();
@@ -105,6 +106,30 @@ class TestMainForm : public QObject {
     s.image = &pattern;
     TfmMain test_build(s);
     QCOMPARE(find<QLabel>(test_build, "lbMain")->text(), QString("V. TESTE"));
+  }
+
+  void settingsComeFromTheIniWithSafeDefaults() {
+    const QString path = QString::fromStdString((map_dir / "FirmSend.ini").string());
+    {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(
+          "[FirmSend]\nEnderecoPadrao=10.20.30.40\nLimiteLeituraTcpMs=abc\n"
+          "LimiteConexaoMs=2500\nLimiteProntoMs=1\n");
+    }
+    const auto s = load_firmsend_settings(path);
+    QCOMPARE(s.default_address, QString("10.20.30.40"));
+    QCOMPARE(s.connect_limit_ms, 2500);
+    QCOMPARE(s.tcp_read_limit_ms, 5000);     // not a number
+    QCOMPARE(s.ready_limit.count(), 60000);  // below any sensible wait
+    const auto missing = load_firmsend_settings(path + ".none");
+    QCOMPARE(missing.default_address, QString("192.168.0.200"));
+
+    FirmSendServices services_from_ini = default_services(s);
+    services_from_ini.find_ports = [] { return std::vector<std::string>{}; };
+    services_from_ini.dialogs = std::make_shared<ScriptedDialogs>();
+    TfmMain w(services_from_ini);
+    QCOMPARE(find<QLineEdit>(w, "edAddress")->text(), QString("10.20.30.40"));
   }
 
   void noUsbPortLeavesOnlyEthernet() {
@@ -175,13 +200,20 @@ class TestMainForm : public QObject {
     auto* bar = find<QProgressBar>(w, "ProgressBar");
     connect(bar, &QProgressBar::valueChanged, this,
             [&](int v) { max_seen = std::max(max_seen, v); });
+    // The first attempt finds the printer deaf to the mode command; the window stays usable and a
+    // second click runs the whole sequence again, with the probe thread already gone.
+    QVERIFY(printer.script("mode=SILENCE"));
+    QTest::mouseClick(find<QPushButton>(w, "btEnviar"), Qt::LeftButton);
+    QCOMPARE(quits, 0);
+    QVERIFY(find<QPushButton>(w, "btEnviar")->isEnabled());
     QTest::mouseClick(find<QPushButton>(w, "btEnviar"), Qt::LeftButton);
 
     QCOMPARE(quits, 1);
-    QCOMPARE(dialogs->shown,
-             (std::vector<std::string>{"Confirmação: Confirma atualização?",
-                                       "Aviso: Arquivo transferido com sucesso!\n\nA impressora se "
-                                       "reiniciará automaticamente!"}));
+    QCOMPARE(dialogs->shown, (std::vector<std::string>{
+                                 "Confirmação: Confirma atualização?", "Erro: Tente novamente!",
+                                 "Confirmação: Confirma atualização?",
+                                 "Aviso: Arquivo transferido com sucesso!\n\nA impressora se "
+                                 "reiniciará automaticamente!"}));
     QCOMPARE(bar->maximum(), 3);
     QCOMPARE(max_seen, 2);
     QVERIFY(!bar->isVisible());
