@@ -44,6 +44,8 @@ struct TransferCase {
   std::vector<std::string> frames;
 };
 
+void PrintTo(const TransferCase& c, std::ostream* os) { *os << c.name; }
+
 class Transfer : public ::testing::TestWithParam<TransferCase> {};
 
 TEST_P(Transfer, FollowsThePrintersReplies) {
