@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 
 #include "port_search.h"
 #include "qt_dialogs.h"
@@ -57,6 +58,9 @@ TfmMain::TfmMain(FirmSendServices services, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(343, 441);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
   ui->edAddress->setText(QString::fromStdString(services_.default_address));
 
   connect(ui->btConectar, &QPushButton::clicked, this, &TfmMain::btConectarClick);

@@ -180,6 +180,29 @@ class TestMainForm : public QObject {
     QVERIFY(led->isVisible());
   }
 
+  void silentPrinterKeepsTheLampBlinking() {
+    kl500sim::Printer printer;
+    QVERIFY(printer.script("identify=SILENCE,identify=SILENCE"));
+    kl500sim::TcpPrinter peer(printer);
+    FirmSendSettings quick;
+    quick.tcp_read_limit_ms = 300;
+    FirmSendServices s = services({});
+    s.connect_tcp = default_services(quick).connect_tcp;
+    TfmMain w(s);
+    w.show();
+    find<QLineEdit>(w, "edAddress")->setText("127.0.0.1");
+    find<QLineEdit>(w, "edPorta")->setText(QString::number(peer.port()));
+    QTest::mouseClick(find<QPushButton>(w, "btConectar"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(printer.report().identify_queries, 2, 5000);
+    QTest::qWait(700);  // the probe's last read runs out; the lamp goes on blinking
+    auto* led = find<QLabel>(w, "Led");
+    const bool before = led->isVisible();
+    QTRY_VERIFY_WITH_TIMEOUT(led->isVisible() != before, 1500);
+    QVERIFY(!w.printerFound());
+    QVERIFY(!find<QPushButton>(w, "btEnviar")->isEnabled());
+    QVERIFY(find<QLabel>(w, "lbVersion")->text().isEmpty());
+  }
+
   void unopenablePortSaysSo() {
     TfmMain w(services({"COM9"}));  // nothing mapped at COM9 here
     QVERIFY(!dialogs->shown.empty());
