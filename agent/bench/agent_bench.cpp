@@ -41,6 +41,7 @@ Result hammer(int port, int clients, double seconds) {
     threads.emplace_back([&] {
       httplib::Client cli("127.0.0.1", port);
       cli.set_keep_alive(true);
+      cli.set_tcp_nodelay(true);
       while (!stop) {
         auto r = cli.Get("/velmor?cmd=ping");
         if (r && r->status == 200 && r->body == kPingBody) {
@@ -68,6 +69,7 @@ struct BareServer {
     http.new_task_queue = [] { return new httplib::ThreadPool(16); };
     http.set_keep_alive_max_count(100);
     http.set_keep_alive_timeout(5);
+    http.set_tcp_nodelay(true);
     http.Get(".*", [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Cache-Control", "no-cache");
       res.set_content(kPingBody, "application/json; charset=UTF-8");

@@ -179,6 +179,9 @@ void CommandServer::start() {
   http->set_write_timeout(kWriteTimeoutSeconds, 0);
   http->set_keep_alive_timeout(kKeepAliveSeconds);
   http->set_keep_alive_max_count(kKeepAliveRequests);
+  // Headers and body go out in two writes; with Nagle's algorithm the body would wait for the
+  // client's delayed ACK, some 40 ms a request.
+  http->set_tcp_nodelay(true);
   // The library's default adds SO_REUSEPORT, which lets a second agent (or any program of the
   // same user) bind the same port and silently take half of the requests.
   http->set_socket_options([](socket_t sock) {
