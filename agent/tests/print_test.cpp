@@ -155,7 +155,8 @@ class CupsTest : public ::testing::Test {
         << (dir_ / "spool").string() << "\nCacheDir " << (dir_ / "cache").string() << "\nStateDir "
         << (dir_ / "state").string() << "\nTempDir " << (dir_ / "tmp").string() << "\nAccessLog "
         << (dir_ / "log/access_log").string() << "\nErrorLog " << (dir_ / "log/error_log").string()
-        << "\nPageLog " << (dir_ / "log/page_log").string() << "\n";
+        << "\nPageLog " << (dir_ / "log/page_log").string() << "\nPrintcap "
+        << (dir_ / "printcap").string() << "\n";
     std::ofstream(dir_ / "root/cupsd.conf")
         << "Listen 127.0.0.1:" << cups_port_ << "\nLogLevel warn\nBrowsing Off\n"
         << "BrowseLocalProtocols none\nDefaultAuthType None\nWebInterface No\n"
