@@ -13,9 +13,9 @@ extern "C" CREDQUERY_API char* CREDQUERY_CALL ConsKredina(char* buffer) {
   try {
     result = credquery::consult(buffer);
   } catch (const std::exception& e) {
-    result = std::string("Erro [1] no XCONNECT. Falha interna: ") + e.what();
+    result = std::string("Erro [1] na consulta. Falha interna: ") + e.what();
   } catch (...) {
-    result = "Erro [1] no XCONNECT. Falha interna.";
+    result = "Erro [1] na consulta. Falha interna.";
   }
   std::memcpy(buffer, result.data(), result.size());
   buffer[result.size()] = '\0';
