@@ -1,4 +1,5 @@
-// Tavrino: the agent. "--headless" runs the command server with its log on standard output.
+// Tavrino: the agent. In the tray with its window; "--headless" runs the command server with its
+// log on standard output and needs no display.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <thread>
 
+#include "agent_window_main.h"
 #include "platform/install_dir.h"
 #include "server/command_server.h"
 #include "settings/settings.h"
@@ -54,12 +56,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  // The window comes later; until then both modes serve headless.
-  (void)headless;
   try {
-    return run_headless();
+    return headless ? run_headless() : tavrino::window::run_agent_window(argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "Tavrino: %s\n", e.what());
+    if (!headless) tavrino::window::show_start_failure(argc, argv, e.what());
     return 1;
   }
 }

@@ -22,9 +22,13 @@ struct Settings {
   // [atualizacao]
   std::string product_web_server = "https://www.tavrino.com.br";
   std::string code_signing_publisher = "Tavrino Sistemas Ltda";
+  // CA file trusted besides the system's store when checking downloaded programs; empty: none.
+  std::string code_signing_ca_file;
 
   // [suporte]
-  std::string support_contacts = "suporte@tavrino.com.br";
+  std::string support_contacts = "suporte@tavrino.com.br";  // e-mail addresses
+  std::string support_phone = "0800 000 0000";
+  std::string support_hours = "de segunda a sexta-feira, das 8h às 18h";
 
   // [impressao]
   int share_ipp_port = 631;  // IPP port of printer shares elsewhere than Windows

@@ -83,14 +83,14 @@ void TMainForm::FormCreate() {
     }
   }
   // Start-up load of the certificate settings.
-  try {
-    const CertificateFields fields = services_.certificate_file->load();
-    ui->numero_serie->setText(screen_text(fields.serial));
-    ui->vencimento_certificado->setText(screen_text(fields.expiry));
-    ui->senha_certificado->setText(screen_text(fields.password));
-  } catch (const std::exception& e) {
-    services_.boxes->message(e.what());
-  }
+  if (services_.certificate_file) try {
+      const CertificateFields fields = services_.certificate_file->load();
+      ui->numero_serie->setText(screen_text(fields.serial));
+      ui->vencimento_certificado->setText(screen_text(fields.expiry));
+      ui->senha_certificado->setText(screen_text(fields.password));
+    } catch (const std::exception& e) {
+      services_.boxes->message(e.what());
+    }
   if (!services_.tray_available) append_log(screen_text(texts::kNoTray));
 }
 
@@ -201,6 +201,7 @@ void TMainForm::VerificarAtualizaes1Click() {
 }
 
 void TMainForm::salvarClick() {
+  if (!services_.certificate_file) return;
   const CertificateFields fields{ui->numero_serie->text().toStdString(),
                                  ui->vencimento_certificado->text().toStdString(),
                                  ui->senha_certificado->text().toStdString()};
@@ -208,6 +209,7 @@ void TMainForm::salvarClick() {
 }
 
 void TMainForm::carrega_certificadosClick() {
+  if (!services_.certificates) return;
   const auto chosen =
       choose_certificate(*services_.certificates, *services_.chooser, *services_.boxes);
   if (!chosen) return;  // cancelled: the fields stay as they were

@@ -1,11 +1,17 @@
 #include "updater_settings.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 namespace tavrino::updater {
 namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 std::string trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r\n");
@@ -24,12 +30,12 @@ UpdaterSettings parse_updater_settings(const std::string& ini_text) {
     line = trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line.front() == '[' && line.back() == ']') {
-      section = trim(line.substr(1, line.size() - 2));
+      section = lower(trim(line.substr(1, line.size() - 2)));
       continue;
     }
     const auto eq = line.find('=');
     if (eq == std::string::npos || section != "atualizacao") continue;
-    const std::string key = trim(line.substr(0, eq));
+    const std::string key = lower(trim(line.substr(0, eq)));
     const std::string value = trim(line.substr(eq + 1));
     if (key == "servidor_produto" && !value.empty()) {
       settings.product_web_server = value;

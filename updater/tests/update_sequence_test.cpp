@@ -111,7 +111,7 @@ TEST_F(UpdateSequenceTest, MissingVersionFileOnTheServerIsNotReported) {
 TEST(UpdaterSettings, ReadsTheUpdateSectionAndKeepsDefaults) {
   const auto s = parse_updater_settings(
       "; comentario\n[servidor]\nservidor_produto=http://errado\n"
-      "[atualizacao]\r\nservidor_produto = http://127.0.0.1:8080/\r\n"
+      "[Atualizacao]\r\nservidor_produto = http://127.0.0.1:8080/\r\n"
       "ca_assinatura=/etc/tavrino/ca.pem\r\n");
   EXPECT_EQ(s.product_web_server, "http://127.0.0.1:8080");
   EXPECT_EQ(s.code_signing_publisher, UpdaterSettings{}.code_signing_publisher);
