@@ -1,9 +1,9 @@
+// windows.h first: the trust headers build on it.
 #include <windows.h>
-// clang-format off: wintrust.h and softpub.h need windows.h first
+
 #include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
-// clang-format on
 
 #include <string>
 
