@@ -1,9 +1,11 @@
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <thread>
@@ -73,6 +75,7 @@ class ServedVersion : public UpdateServices {
 };
 
 struct Fixture {
+  QTemporaryDir install;
   RecordingBoxes boxes;
   MemoryFile file;
   TwoCertificates store;
@@ -90,9 +93,7 @@ struct Fixture {
     s.chooser = &chooser;
     s.launcher = &launcher;
     s.update_services = &updates;
-    s.update_paths = {std::filesystem::temp_directory_path() / "main-form-test",
-                      "https://www.tavrino.com.br", "", ".p7s"};
-    std::filesystem::create_directories(s.update_paths.install_folder);
+    s.update_paths = {install.path().toStdString(), "https://www.tavrino.com.br", "", ".p7s"};
     s.about = about_text("suporte@tavrino.com.br", "(11) 4000-0000", "das 8h às 18h");
     s.activate_server = [this](TMainForm&) { ++server_starts; };
     s.quit = [this] { ++quits; };
@@ -196,12 +197,11 @@ class MainFormTest : public QObject {
   void updateCheckFromTheMenuShowsItsMessages() {
     Fixture f;
     TMainForm form(f.services());
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "main-form-test" /
-                            "versao.txt");
     item(form, "VerificarAtualizaes1")->trigger();
     QCOMPARE(f.boxes.shown,
              (std::vector<std::string>{texts::kVersionDownloaded, texts::kUpToDate}));
     QCOMPARE(f.quits, 0);
+    QCOMPARE(QFile(f.install.filePath("versao.txt")).size(), qint64(3));  // created with "1.0"
   }
 
   void salvarWithAnEmptyFieldShowsTheFillInMessageAndLeavesTheFileAlone() {
