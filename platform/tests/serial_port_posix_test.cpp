@@ -139,7 +139,9 @@ TEST(SerialLineSettings, TermiosFlags) {
 TEST_F(SerialPortTest, LineSettingsReachTheDevice) {
   auto port = open({});
   ASSERT_TRUE(port);
+  // Twice: the second change of framing is the one a pseudo-terminal reports as refused.
   ASSERT_TRUE(port->set_settings({19200, 7, Parity::Even, StopBits::Two}));
+  ASSERT_TRUE(port->set_settings({19200, 7, Parity::Odd, StopBits::Two}));
   termios tio{};
   ASSERT_EQ(::tcgetattr(slave_, &tio), 0);
   EXPECT_EQ(::cfgetospeed(&tio), speed_t{B19200});
