@@ -2,8 +2,12 @@
 // near zero: the threads block in reads), and how long a new weight takes from the simulator to
 // ObtemInformacao.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -52,18 +56,26 @@ double cpu_seconds() {
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// Eight scales of mixed models reading for ten seconds; reports CPU seconds per wall second of
-// the whole process (simulators included, so the library's share is at most this).
+// Eight scales of mixed models reading for ten seconds. The simulators run as programs of their
+// own, so the figure is the host's and the library's alone: CPU seconds per wall second.
 void BM_EightScalesCpu(benchmark::State& state) {
   Workspace ws;
   Lib lib;
   const char* models[] = {"0", "1", "4", "5", "6", "9", "10", "12"};
-  std::vector<std::unique_ptr<scalesim::ScaleSimulator>> sims;
+  std::vector<pid_t> sims;
   for (int s = 0; s < 8; ++s) {
-    sims.push_back(std::make_unique<scalesim::ScaleSimulator>(
-        models[s], scalesim::ScaleState{.weight = 1.5 + s, .unit_price = 2}));
-    sims.back()->link((ws.dir / "devices" / ("com" + std::to_string(s + 1))).string());
-    sims.back()->start();
+    const std::string link = (ws.dir / "devices" / ("com" + std::to_string(s + 1))).string();
+    const std::string weight = std::to_string(1.5 + s);
+    const char* argv[] = {SIMULATOR_PATH, "--model", models[s], "--weight",   weight.c_str(),
+                          "--unit-price", "2",       "--link",  link.c_str(), nullptr};
+    pid_t pid;
+    if (::posix_spawn(&pid, SIMULATOR_PATH, nullptr, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
+      state.SkipWithError("cannot start the simulator");
+      return;
+    }
+    sims.push_back(pid);
+    while (!fs::is_symlink(link)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     lib.save(s, std::stoi(models[s]), s + 1, 9600);
     lib.start(s);
   }
@@ -75,7 +87,14 @@ void BM_EightScalesCpu(benchmark::State& state) {
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     state.counters["cpu_per_wall_s"] = (cpu_seconds() - cpu0) / wall;
   }
+  int reading = 0;
+  for (int s = 0; s < 8; ++s) reading += lib.info(s, 0) > 0;
+  state.counters["scales_reading"] = reading;
   for (int s = 0; s < 8; ++s) lib.stop(s);
+  for (pid_t pid : sims) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  }
 }
 BENCHMARK(BM_EightScalesCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 

@@ -7,13 +7,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "WeighLib.h"
 #include "platform/cp1252.h"
 #include "platform/dynamic_library.h"
+#include "platform/message_box.h"
 #include "scale_simulator.h"
+#include "untLeBal.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -231,6 +234,35 @@ TEST_F(EndToEnd, LowLevelPortExports) {
   ASSERT_EQ(lib().AttachScale(&other, 6, 9600, 8, 0, 0), 0) << "port 6 was released";
   lib().DettachScale(&price);
   lib().DettachScale(&other);
+}
+
+// Run in this process (the library's code linked in), so the test answers the error box.
+TEST_F(EndToEnd, TextThatDoesNotConvertShowsAnErrorBoxAndReadingGoesOn) {
+  std::mutex mutex;
+  std::vector<std::string> boxes;
+  const auto previous = platform::set_message_box_handler([&](const auto& r) {
+    std::lock_guard lock(mutex);
+    boxes.push_back(std::string(r.caption) + ": " + std::string(r.text));
+    return platform::kMessageBoxOk;
+  });
+  auto& sim = scale_on(1, "7", {.weight = 1.5, .malformed = true});
+  ASSERT_EQ(lib().SalvaParametrosBalanca(5, 7, 1, 9600), 1);
+  ASSERT_TRUE(weighlib::start_reading(5));
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard lock(mutex);
+    return !boxes.empty();
+  }));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes[0].find("Erro: '0##"), std::string::npos) << boxes[0];
+    EXPECT_NE(boxes[0].find("' is not a valid floating point value"), std::string::npos);
+  }
+  sim.update([](auto& s) { s.malformed = false; });
+  EXPECT_TRUE(eventually([&] { return weighlib::read_information(5, 1) == 1.5; }));
+  EXPECT_EQ(weighlib::read_information(5, 0), 2.0);
+  EXPECT_TRUE(weighlib::stop_reading(5));
+  platform::set_message_box_handler(previous);
 }
 
 }  // namespace
