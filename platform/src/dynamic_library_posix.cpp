@@ -4,20 +4,30 @@
 
 namespace platform {
 
-DynamicLibrary::DynamicLibrary(const std::string& path) {
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+bool DynamicLibrary::open(const std::string& name) {
+  close();
+  error_.clear();
+  handle_ = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
-    const char* e = ::dlerror();
-    error_ = e ? e : "dlopen failed";
+    const char* why = ::dlerror();
+    error_ = why ? why : name + ": cannot be loaded";
+    return false;
+  }
+  return true;
+}
+
+void DynamicLibrary::close() {
+  if (handle_) {
+    ::dlclose(handle_);
+    handle_ = nullptr;
   }
 }
 
-DynamicLibrary::~DynamicLibrary() {
-  if (handle_) ::dlclose(handle_);
+void* DynamicLibrary::symbol(const char* name) const {
+  if (!handle_) return nullptr;
+  return ::dlsym(handle_, name);
 }
 
-void* DynamicLibrary::symbol(const char* name) const {
-  return handle_ ? ::dlsym(handle_, name) : nullptr;
-}
+std::string DynamicLibrary::file_name(std::string_view stem) { return std::string(stem) + ".so"; }
 
 }  // namespace platform

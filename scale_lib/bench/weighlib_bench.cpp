@@ -27,7 +27,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 struct Lib {
-  platform::DynamicLibrary dl{WEIGHLIB_PATH};
+  platform::DynamicLibrary dl = [] {
+    platform::DynamicLibrary d;
+    d.open(WEIGHLIB_PATH);
+    return d;
+  }();
   decltype(&::SalvaParametrosBalanca) save = dl.function<decltype(save)>("SalvaParametrosBalanca");
   decltype(&::InicializaLeitura) start = dl.function<decltype(start)>("InicializaLeitura");
   decltype(&::FinalizaLeitura) stop = dl.function<decltype(stop)>("FinalizaLeitura");

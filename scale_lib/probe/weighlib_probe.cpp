@@ -16,11 +16,7 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kLibraryName = "WeighLib.dll";
-#else
-constexpr const char* kLibraryName = "WeighLib.so";
-#endif
+const std::string kLibraryName = platform::DynamicLibrary::file_name("WeighLib");
 
 void usage() {
   std::fputs(
@@ -71,13 +67,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> candidates = {library};
   if (library.empty())
     candidates = {kLibraryName, (platform::executable_folder() / kLibraryName).string()};
-  std::unique_ptr<platform::DynamicLibrary> dl;
-  for (const auto& candidate : candidates) {
-    dl = std::make_unique<platform::DynamicLibrary>(candidate);
-    if (dl->loaded()) break;
-  }
-  if (!dl->loaded()) {
-    std::fprintf(stderr, "weighlib-probe: cannot load %s: %s\n", kLibraryName, dl->error().c_str());
+  auto dl = std::make_unique<platform::DynamicLibrary>();
+  for (const auto& candidate : candidates)
+    if (dl->open(candidate)) break;
+  if (!dl->is_open()) {
+    std::fprintf(stderr, "weighlib-probe: cannot load %s: %s\n", kLibraryName.c_str(),
+                 dl->error().c_str());
     return 1;
   }
 #define BIND(name)                                                         \

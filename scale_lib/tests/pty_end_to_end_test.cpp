@@ -25,7 +25,11 @@ namespace {
 
 // The exports, bound at run time.
 struct Lib {
-  platform::DynamicLibrary dl{WEIGHLIB_PATH};
+  platform::DynamicLibrary dl = [] {
+    platform::DynamicLibrary d;
+    d.open(WEIGHLIB_PATH);
+    return d;
+  }();
 #define WL_FN(name) decltype(&::name) name = dl.function<decltype(&::name)>(#name)
   WL_FN(SalvaParametrosBalanca);
   WL_FN(InicializaLeitura);
@@ -56,7 +60,7 @@ class EndToEnd : public ::testing::Test {
     fs::current_path(dir_);
     ::setenv("TAVRINO_DEVICES", (dir_ / "devices").c_str(), 1);
     lib_ = std::make_unique<Lib>();
-    ASSERT_TRUE(lib_->dl.loaded()) << lib_->dl.error();
+    ASSERT_TRUE(lib_->dl.is_open()) << lib_->dl.error();
   }
   void TearDown() override {
     if (lib_) {
