@@ -29,6 +29,7 @@ class WatchedPort final : public platform::SerialPort {
 
   bool set_settings(const platform::SerialSettings& s) override { return port_.set_settings(s); }
   bool set_timeouts(const platform::SerialTimeouts& t) override { return port_.set_timeouts(t); }
+  bool set_flow_control(platform::FlowControl f) override { return port_.set_flow_control(f); }
   bool set_modem_lines(bool dtr, bool rts) override { return port_.set_modem_lines(dtr, rts); }
   bool purge() override { return port_.purge(); }
   long read(void* buf, size_t n) override { return note(port_.read(buf, n)); }
