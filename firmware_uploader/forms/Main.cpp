@@ -89,10 +89,10 @@ TfmMain::TfmMain(FirmSendServices services, QWidget* parent)
   const auto& image = *services_.image;
   if (image.test_pattern) {
     // Never to be mistaken for a printer's firmware.
-    ui->lbMain->setText("V. TESTE");
+    ui->lbMain->setText("V.TESTE");
     ui->lbRelease->setText("IMAGEM DE TESTE - NÃO USAR");
   } else {
-    ui->lbMain->setText("V. " + QString::fromStdString(image.version));
+    ui->lbMain->setText("V." + QString::fromStdString(image.version));
   }
   TimerNoImpr.start();
   ui->StaticText1->setText(QString::fromUtf8(kWarning));

@@ -91,21 +91,23 @@ class TestMainForm : public QObject {
     TfmMain w(services({}));
     QCOMPARE(w.windowTitle(), QString("ATUALIZADOR IMPRESSORA KL500 ETH"));
     QCOMPARE(w.size(), QSize(343, 441));
-    QCOMPARE(find<QLabel>(w, "lbMain")->text(), QString("V. 03.12.01"));
+    QCOMPARE(find<QLabel>(w, "lbMain")->text(), QString("V.03.12.01"));
     QVERIFY(find<QLabel>(w, "StaticText1")
                 ->text()
                 .startsWith(QString::fromUtf8(
                     "Todos os dados da FLASH serão apagados!\r\n\nNÃO INTERROMPA")));
     QCOMPARE(find<QLineEdit>(w, "edPorta")->text(), QString("50000"));
     w.show();
-    QCOMPARE(find<QLabel>(w, "lbMain")->palette().color(QPalette::WindowText),
-             QColor(32, 112, 255));
+    for (const char* name : {"lbMain", "lbRelease"}) {
+      QCOMPARE(find<QLabel>(w, name)->palette().color(QPalette::WindowText), QColor(32, 112, 255));
+    }
+    QCOMPARE(find<QLabel>(w, "Label1")->text(), QString::fromUtf8(" Porta de Comunicação "));
 
     FirmSendServices s = services({});
     static const auto pattern = firmsend::make_test_pattern(3000);
     s.image = &pattern;
     TfmMain test_build(s);
-    QCOMPARE(find<QLabel>(test_build, "lbMain")->text(), QString("V. TESTE"));
+    QCOMPARE(find<QLabel>(test_build, "lbMain")->text(), QString("V.TESTE"));
   }
 
   void settingsComeFromTheIniWithSafeDefaults() {
