@@ -14,6 +14,16 @@ namespace {
 
 const QColor kTitleColour(32, 112, 255);  // TColor 16740384
 
+// The link after a port failed to open: nothing goes out, nothing comes back, so an update tried
+// on it ends in "Tente novamente!" like any silent printer.
+class ClosedLink final : public firmsend::Link {
+ public:
+  void purge() override {}
+  bool write(std::span<const uint8_t>) override { return false; }
+  firmsend::Bytes read() override { return {}; }
+  bool is_tcp() const override { return false; }
+};
+
 const char kWarning[] =
     "Todos os dados da FLASH serão apagados!\r\n\n"
     "NÃO INTERROMPA O PROCESSO!\r\n\n"
@@ -218,9 +228,10 @@ void TfmMain::TimerNoImprTimer() {
 }
 
 void TfmMain::btEnviarClick() {
-  if (!link_ || busy_) return;
-  firmsend::run_update(*link_, *services_.sleeper, *services_.dialogs, *this, printer_,
-                       *services_.image, services_.update);
+  if (busy_) return;
+  ClosedLink closed;
+  firmsend::run_update(link_ ? *link_ : closed, *services_.sleeper, *services_.dialogs, *this,
+                       printer_, *services_.image, services_.update);
 }
 
 void TfmMain::stop_probe() {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Main.h"
+#include "fakes.h"
 #include "kl500_printer.h"
 #include "kl500_transport.h"
 #include "serial_link.h"
@@ -210,6 +211,31 @@ class TestMainForm : public QObject {
     QVERIFY(!dialogs->shown.empty());
     QCOMPARE(dialogs->shown.back(), std::string("Erro: Erro ao abrir porta COM9."));
     QVERIFY(!find<QPushButton>(w, "btEnviar")->isEnabled());
+  }
+
+  void updateAfterAPortFailedToOpenSaysTryAgain() {
+    // The printer answered on COM3; then COM4, which cannot be opened, is chosen.
+    FirmSendServices s = services({"COM3", "COM4"});
+    s.sleeper = std::make_shared<firmsend::testing::FakeSleeper>();
+    s.open_serial = [](const std::string& port, int&) -> std::unique_ptr<firmsend::Link> {
+      if (port != "COM3") return nullptr;
+      auto link = std::make_unique<firmsend::testing::ScriptedLink>();
+      link->reply(firmsend::Bytes{});
+      link->reply(firmsend::Bytes{0x02, '2', '0', '0', '0', '3'});
+      firmsend::Bytes version{0x02, '0', '3', '.', '1', '1', '.', '0', '9'};
+      version.resize(31, ' ');
+      link->reply(version);
+      return link;
+    };
+    TfmMain w(s);
+    auto* send = find<QPushButton>(w, "btEnviar");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 5000);
+    find<QComboBox>(w, "cbPorta")->setCurrentIndex(1);
+    QCOMPARE(dialogs->shown.back(), std::string("Erro: Erro ao abrir porta COM4."));
+    QVERIFY(send->isEnabled());
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.back(), std::string("Erro: Tente novamente!"));
+    QCOMPARE(quits, 0);
   }
 
   void updateOverUsbPortRunsToTheEnd() {
