@@ -93,8 +93,9 @@ TfmMain::TfmMain(FirmSendServices services, QWidget* parent)
       w->setEnabled(false);
     }
   }
-  // Connected after the first selection, which the creation makes itself.
-  connect(ui->cbPorta, &QComboBox::currentIndexChanged, this, &TfmMain::cbPortaChange);
+  // Every choice of the user, the same port again included (that is how a printer switched on
+  // late gets probed); the first selection the creation makes itself.
+  connect(ui->cbPorta, &QComboBox::activated, this, &TfmMain::cbPortaChange);
 
   const auto& image = *services_.image;
   if (image.test_pattern) {
