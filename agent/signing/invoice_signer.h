@@ -17,6 +17,9 @@ struct SignedInvoice {
 };
 
 // Throws SigningError with a message for the caller.
+SignedInvoice sign_loaded_invoice(NfeDocument document, const certificate::SigningKey& key,
+                                  const NfceUrlTable& urls, const std::string& csc,
+                                  const std::string& csc_id);
 SignedInvoice sign_invoice(std::string_view xml, const certificate::SigningKey& key,
                            const NfceUrlTable& urls, const std::string& csc,
                            const std::string& csc_id);
