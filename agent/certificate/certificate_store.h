@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -54,6 +55,11 @@ class CertificateStore {
   virtual std::unique_ptr<SigningKey> open_signing_key(const std::string& serial,
                                                        const std::string& pin) = 0;
 };
+
+// The system's store: the user's "MY" store on Windows, the given PKCS#11 modules elsewhere (pin
+// gives the saved password, used to see keys on tokens that hide them until login).
+std::shared_ptr<CertificateStore> make_system_store(const std::vector<std::string>& pkcs11_modules,
+                                                    std::function<std::string()> pin);
 
 // A certificate and key held in memory (PEM files, PKCS#12): software certificates and tests.
 std::unique_ptr<SigningKey> make_software_key(EVP_PKEY* key, X509* cert);

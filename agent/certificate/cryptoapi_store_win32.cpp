@@ -205,4 +205,9 @@ std::unique_ptr<SigningKey> CryptoApiStore::open_signing_key(const std::string& 
   return result;
 }
 
+std::shared_ptr<CertificateStore> make_system_store(const std::vector<std::string>&,
+                                                    std::function<std::string()>) {
+  return std::make_shared<CryptoApiStore>();
+}
+
 }  // namespace tavrino::certificate

@@ -198,4 +198,9 @@ std::unique_ptr<SigningKey> Pkcs11Store::open_signing_key(const std::string& ser
                          " não encontrado ou sem chave privada");
 }
 
+std::shared_ptr<CertificateStore> make_system_store(const std::vector<std::string>& pkcs11_modules,
+                                                    std::function<std::string()> pin) {
+  return std::make_shared<Pkcs11Store>(Pkcs11Options{pkcs11_modules, std::move(pin)});
+}
+
 }  // namespace tavrino::certificate

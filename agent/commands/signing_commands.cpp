@@ -143,8 +143,11 @@ Command make_assina_a3_command(SigningCommandContext context) {
             "Nenhum certificado configurado: informe o Nº de Série do Certificado");
       const auto key = ctx.store->open_signing_key(serial, ctx.pin ? ctx.pin() : std::string());
       // 7. Sign.
+      const auto urls = ctx.urls ? ctx.urls
+                                 : std::make_shared<const signing::NfceUrlTable>(
+                                       signing::NfceUrlTable::load_default());
       const auto signed_doc =
-          signing::sign_loaded_invoice(std::move(document), *key, *ctx.urls, csc, csc_id);
+          signing::sign_loaded_invoice(std::move(document), *key, *urls, csc, csc_id);
       // 8-9. The file and the reply carry the same bytes.
       write_whole(base / "Assinadas" / file, signed_doc.xml);
       reply.text = certificate::base64_encode(signed_doc.xml);

@@ -24,6 +24,7 @@ struct SigningCommandContext {
   std::function<std::string()> serial;
   // The saved certificate password, the token PIN where the store needs one.
   std::function<std::string()> pin;
+  // NFC-e addresses; null: the editable table is read at each signing, so edits apply at once.
   std::shared_ptr<const signing::NfceUrlTable> urls;
 };
 

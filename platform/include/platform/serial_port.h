@@ -12,6 +12,10 @@
 // Writes: total = write_total_multiplier * n + write_total_constant (0 and 0: no limit).
 //
 // Errors are the negative Windows codes the system reports: see SerialError.
+//
+// Threads: one thread reads and writes a port at a time; close() may come from any other thread
+// while a read or write waits, which then returns -1 promptly. Once close() has returned the device
+// is released (another open may take it) and every further call on the object fails.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +27,7 @@ namespace platform {
 
 enum class Parity : int { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
 enum class StopBits : int { One = 0, OneAndHalf = 1, Two = 2 };
+enum class FlowControl : int { None = 0, RtsCts = 1, XonXoff = 2 };
 
 enum SerialError : int {
   kSerialOk = 0,
@@ -58,6 +63,12 @@ class SerialPort {
   virtual bool set_settings(const SerialSettings& s) = 0;
   virtual bool set_timeouts(const SerialTimeouts& t) = 0;
 
+  // Output and input flow control. A port that cannot change it reports false.
+  virtual bool set_flow_control(FlowControl f) {
+    (void)f;
+    return false;
+  }
+
   // Sets or clears the DTR and RTS lines.
   virtual bool set_modem_lines(bool dtr, bool rts) = 0;
 
@@ -73,6 +84,10 @@ class SerialPort {
 
   // Bytes waiting in the input buffer, or -1 on failure.
   virtual long bytes_available() = 0;
+
+  // Releases the device; see the note on threads above. Closing twice is harmless. Returns false
+  // when the system reported a failure while closing, or when the port was already closed.
+  virtual bool close() = 0;
 };
 
 // Opens a port by name ("COM3", "\\.\COM12", or a device path) for exclusive use. On failure

@@ -1,4 +1,3 @@
-// Stand-in until the command server lands on this branch; same contract.
 // What every command of the agent sees and fills in.
 #pragma once
 
