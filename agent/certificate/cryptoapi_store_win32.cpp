@@ -1,3 +1,7 @@
+// The provider key is put behind an EVP_PKEY with an RSA method, which OpenSSL 3 keeps as a
+// deprecated interface; a full OpenSSL provider would be far more code for the same signature.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "cryptoapi_store_win32.h"
 
 // clang-format off
