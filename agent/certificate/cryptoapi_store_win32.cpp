@@ -49,7 +49,14 @@ void for_each_signing_cert(F&& f) {
     if (!has_private_key(ctx)) continue;
     X509* x = to_x509(ctx);
     if (!x) continue;
-    const bool stop = f(ctx, x);
+    bool stop = false;
+    try {
+      stop = f(ctx, x);
+    } catch (...) {
+      X509_free(x);
+      CertFreeCertificateContext(ctx);
+      throw;
+    }
     X509_free(x);
     if (stop) {
       CertFreeCertificateContext(ctx);

@@ -1,6 +1,7 @@
 #include "pkcs11_store.h"
 
 #include <libp11.h>
+#include <openssl/sha.h>
 #include <openssl/x509v3.h>
 
 #include <cstring>
@@ -69,12 +70,11 @@ bool has_key(PKCS11_SLOT* slot, PKCS11_CERT* cert, bool logged_in) {
   return !logged_in && slot->token->loginRequired && cert->id_len > 0 && !is_ca(cert->x509);
 }
 
-bool login(PKCS11_SLOT* slot, const std::string& pin) {
-  int logged = 0;
-  if (PKCS11_is_logged_in(slot, 0, &logged) == 0 && logged) return true;
-  // Readers with a PIN pad take the PIN themselves.
-  const char* p = slot->token->secureLogin ? nullptr : pin.c_str();
-  return PKCS11_login(slot, 0, p) == 0;
+std::string refused_key(PKCS11_SLOT* slot, const std::string& pin) {
+  unsigned char md[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(pin.data()), pin.size(), md);
+  return std::string(slot->token->serialnr ? slot->token->serialnr : "") + "\n" +
+         std::string(reinterpret_cast<const char*>(md), sizeof md);
 }
 
 class TokenKey : public SigningKey {
@@ -125,6 +125,21 @@ std::vector<Pkcs11Store::Module*> Pkcs11Store::modules_locked() {
   return out;
 }
 
+Pkcs11Store::Login Pkcs11Store::login_locked(PKCS11_SLOT* slot, const std::string& pin) {
+  int logged = 0;
+  if (PKCS11_is_logged_in(slot, 0, &logged) == 0 && logged) return Login::Ok;
+  // Readers with a PIN pad take the PIN themselves.
+  if (slot->token->secureLogin)
+    return PKCS11_login(slot, 0, nullptr) == 0 ? Login::Ok : Login::Refused;
+  if (pin.empty() || slot->token->userPinLocked || slot->token->userPinFinalTry)
+    return Login::NotTried;
+  const auto key = refused_key(slot, pin);
+  if (refused_pins_.count(key)) return Login::NotTried;
+  if (PKCS11_login(slot, 0, pin.c_str()) == 0) return Login::Ok;
+  refused_pins_.insert(key);
+  return Login::Refused;
+}
+
 std::vector<CertificateInfo> Pkcs11Store::list() {
   const std::string pin = options_.pin ? options_.pin() : std::string();
   std::lock_guard lock(mutex_);
@@ -132,7 +147,8 @@ std::vector<CertificateInfo> Pkcs11Store::list() {
   for (Module* m : modules_locked()) {
     SlotList slots(m->ctx);
     slots.for_each_token([&](PKCS11_SLOT* slot) {
-      const bool logged_in = !pin.empty() && slot->token->loginRequired && login(slot, pin);
+      const bool logged_in = slot->token->loginRequired && !slot->token->userPinCountLow &&
+                             login_locked(slot, pin) == Login::Ok;
       PKCS11_CERT* certs = nullptr;
       unsigned n = 0;
       if (PKCS11_enumerate_certs(slot->token, &certs, &n) != 0) return;
@@ -160,7 +176,8 @@ std::unique_ptr<SigningKey> Pkcs11Store::open_signing_key(const std::string& ser
     throw CertificateError("Nenhum módulo PKCS#11 pôde ser carregado" +
                            (load_errors_.empty() ? std::string() : ": " + load_errors_.front()));
   }
-  bool login_failed = false;
+  Login login_problem = Login::Ok;
+  bool locked = false;
   for (Module* m : modules) {
     auto slots = std::make_unique<SlotList>(m->ctx);
     PKCS11_SLOT* found_slot = nullptr;
@@ -179,9 +196,13 @@ std::unique_ptr<SigningKey> Pkcs11Store::open_signing_key(const std::string& ser
       }
     });
     if (!found_cert) continue;
-    if (found_slot->token->loginRequired && !login(found_slot, pin)) {
-      login_failed = true;
-      continue;
+    if (found_slot->token->loginRequired) {
+      const Login result = login_locked(found_slot, pin);
+      if (result != Login::Ok) {
+        login_problem = result;
+        locked = found_slot->token->userPinLocked || found_slot->token->userPinFinalTry;
+        continue;
+      }
     }
     PKCS11_KEY* key = PKCS11_find_key(found_cert);
     if (!key) continue;
@@ -189,10 +210,19 @@ std::unique_ptr<SigningKey> Pkcs11Store::open_signing_key(const std::string& ser
     if (!pkey) continue;
     return std::make_unique<TokenKey>(std::move(lock), std::move(slots), pkey, found_cert->x509);
   }
-  if (login_failed) {
+  if (login_problem == Login::Refused) {
     throw CertificateError(
         "Não foi possível acessar o certificado: senha do certificado incorreta ou token "
         "bloqueado");
+  }
+  if (login_problem == Login::NotTried) {
+    throw CertificateError(
+        locked ? "O token do certificado está bloqueado ou na última tentativa de senha; a senha "
+                 "salva não foi enviada"
+        : pin.empty()
+            ? "Informe a senha do certificado e salve a configuração"
+            : "A senha salva já foi recusada pelo token e não foi enviada de novo, para não "
+              "bloqueá-lo; corrija a senha do certificado e salve a configuração");
   }
   throw CertificateError("Certificado de número de série " + serial +
                          " não encontrado ou sem chave privada");

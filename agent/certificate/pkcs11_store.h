@@ -6,10 +6,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "certificate_store.h"
+
+struct PKCS11_slot_st;
 
 namespace tavrino::certificate {
 
@@ -38,10 +41,17 @@ class Pkcs11Store : public CertificateStore {
   // Loads the modules once; a module that fails to load is left out with its reason kept.
   std::vector<Module*> modules_locked();
 
+  enum class Login { Ok, Refused, NotTried };
+  // Tokens lock after a few wrong PINs, and a saved password is sent again at every request: a
+  // PIN the token has refused is not sent to it again, nor is any PIN once the token warns that
+  // the next failure is the last.
+  Login login_locked(PKCS11_slot_st* slot, const std::string& pin);
+
   Pkcs11Options options_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Module>> modules_;
   std::vector<std::string> load_errors_;
+  std::set<std::string> refused_pins_;  // token serial and SHA-256 of the PIN
   bool loaded_ = false;
 };
 

@@ -175,15 +175,20 @@ TEST_F(TokenStore, ListsCertificatesWithKeysAfterLogin) {
   EXPECT_FALSE(store.find_by_serial("55").has_value());
 }
 
-TEST_F(TokenStore, OpeningTheKeyNeedsTheRightPin) {
+TEST_F(TokenStore, OpeningTheKeyNeedsTheRightPinAndAWrongOneIsNotResent) {
   certificate::Pkcs11Store store({{testkit::SoftHsmToken::kModule}, {}});
-  try {
-    store.open_signing_key(company_->serial_hex, "0000");
-    FAIL() << "wrong PIN accepted";
-  } catch (const certificate::CertificateError& e) {
-    EXPECT_NE(std::string(e.what()).find("senha do certificado incorreta"), std::string::npos)
-        << e.what();
-  }
+  auto failure = [&](const std::string& pin) {
+    try {
+      store.open_signing_key(company_->serial_hex, pin);
+      return std::string("opened");
+    } catch (const certificate::CertificateError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_NE(failure("0000").find("senha do certificado incorreta"), std::string::npos);
+  // The same wrong password again (the next request) does not reach the token.
+  EXPECT_NE(failure("0000").find("já foi recusada pelo token"), std::string::npos);
+  EXPECT_NE(failure("").find("Informe a senha"), std::string::npos);
   EXPECT_THROW(store.open_signing_key("DEAD", testkit::SoftHsmToken::kPin),
                certificate::CertificateError);
   EXPECT_THROW(store.open_signing_key(lone_->serial_hex, testkit::SoftHsmToken::kPin),
