@@ -1,5 +1,6 @@
 #include "signing_commands.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -12,11 +13,21 @@ namespace fs = std::filesystem;
 namespace tavrino {
 namespace {
 
+// Windows opens a device, not a file, for these names with any extension ("NUL.xml").
+bool is_device_name(const std::string& name) {
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  for (auto& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
 std::optional<std::string> check_name(const std::string& name, const char* what) {
   const bool bad_char = name.find_first_of("\\/:") != std::string::npos;
   bool control = false;
   for (const unsigned char c : name) control = control || c < 0x20;
-  if (bad_char || control || name == "." || name == "..")
+  if (bad_char || control || name == "." || name == ".." || is_device_name(name))
     return std::string(what) + " inválido: \"" + name + "\"";
   return std::nullopt;
 }

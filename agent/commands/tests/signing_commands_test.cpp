@@ -151,6 +151,9 @@ TEST_F(SigningCommands, RefusedNamesAndUrlsFetchAndCreateNothing) {
       {"..", good, "loja"},
       {".", good, "loja"},
       {"c:nota.xml", good, "loja"},
+      {"NUL.xml", good, "loja"},  // a device on Windows
+      {"nota.xml", good, "com1"},
+      {std::string("nota\0.xml", 9), good, "loja"},
       {"nota.xml", good, ".."},
       {"nota.xml", good, "a/b"},
       {"nota.xml", good, "a\\b"},

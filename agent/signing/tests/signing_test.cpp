@@ -136,6 +136,15 @@ TEST_F(Signing, DocumentIsRegeneratedAndSignatureHasTheRequiredShape) {
   xmlFreeDoc(doc);
 }
 
+TEST_F(Signing, CharactersWithoutAPlainFormStayValidUtf8) {
+  auto xml = sample("nfe55.xml");
+  xml.replace(xml.find("Bela Vista"), 10, "Sala Nº 5 – 10°");
+  auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
+  const auto result = signing::sign_invoice(xml, *key, urls(), "", "");
+  EXPECT_NE(result.xml.find("<xBairro>Sala No 5 \u2013 10\u00b0</xBairro>"), std::string::npos);
+  expect_xmlsec1_verifies(result.xml, *company_);
+}
+
 TEST_F(Signing, NfceGetsSupplementBetweenInfNFeAndSignature) {
   auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
   const auto result =
