@@ -37,9 +37,12 @@ struct Fixture {
   }
 };
 
+// Made on first use and ended by main: unloading the token module from an exit handler would run
+// after the module's own statics are gone.
+std::unique_ptr<Fixture> g_fixture;
 Fixture& fixture() {
-  static Fixture f;
-  return f;
+  if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+  return *g_fixture;
 }
 
 // Arguments: 0 software key, 1 token key.
@@ -88,4 +91,11 @@ BENCHMARK(BM_OpenTokenKey)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  g_fixture.reset();
+  return 0;
+}

@@ -22,6 +22,8 @@ struct Pkcs11Options {
   std::function<std::string()> pin;
 };
 
+// Destroy it before the process exits rather than from a static: unloading a module from an exit
+// handler can run after the module's own statics are gone (SoftHSM2 crashes there).
 class Pkcs11Store : public CertificateStore {
  public:
   explicit Pkcs11Store(Pkcs11Options options = {});
