@@ -17,11 +17,14 @@
  *     connect_refused   MQCONN fails with 2059
  *     already_connected MQCONN warns with 2002 (the connection counts as the host's)
  *     unknown_queue     opening a request queue fails with 2085
+ *     open_warning      opening a request queue warns with 2136 (the queue is open)
  *     no_model_queue    opening the model queue fails with 2085
  *     put_inhibited     MQPUT on a request queue fails with 2051
  *     truncated         the answer comes as one part longer than any 49999-byte buffer
  *     bad_part          the first part carries a wrong row letter
  *     no_reply          the responder takes the request and never answers
+ *     close_failed      MQCLOSE fails with 2009 (the object stays open until MQDISC)
+ *     disc_failed       MQDISC reports 2009 (the connection ends all the same)
  */
 #ifndef MQSIM_H
 #define MQSIM_H
