@@ -163,13 +163,12 @@ class Session {
     mq_.open(hconn_, &od, options, &hobj, &cc, &reason);
     // A warning still leaves the queue open, and it must be closed again.
     if (cc != mqi::MQCC_FAILED) handle = hobj;
-    // A failed open carries a reason as well; the text of the failed open takes its place.
-    if (cc == mqi::MQCC_FAILED) {
-      fail(text(failed_text));
-      return false;
-    }
     if (reason != mqi::MQRC_NONE) {
       fail(with_reason(reason_text, reason));
+      return false;
+    }
+    if (cc == mqi::MQCC_FAILED) {
+      fail(text(failed_text));
       return false;
     }
     return true;

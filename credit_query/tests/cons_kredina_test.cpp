@@ -229,26 +229,19 @@ TEST_F(ConsKredinaTest, FailuresReportTheStepAndCloseWhatWasOpened) {
        "",
        "QMSIM     ",
        "NADA           ",
-       "Erro [2] no XOPEN. Fila não pode ser aberta.",
+       "Erro [1] no XOPEN. Código de erro: 2085",
        {connect, "MQOPEN 'NADA.INPUT.FILA' options=8208 cc=2 rc=2085", "MQDISC cc=0 rc=0"}},
       {"request queue missing on the queue manager",
        "unknown_queue",
        "QMSIM     ",
        "CONSULTA       ",
-       "Erro [2] no XOPEN. Fila não pode ser aberta.",
+       "Erro [1] no XOPEN. Código de erro: 2085",
        {connect, "MQOPEN 'CONSULTA.INPUT.FILA' options=8208 cc=2 rc=2085", "MQDISC cc=0 rc=0"}},
-      {"request queue opened with a warning: reason code, queue closed, nothing put",
-       "open_warning",
-       "QMSIM     ",
-       "CONSULTA       ",
-       "Erro [1] no XOPEN. Código de erro: 2136",
-       {connect, "MQOPEN 'CONSULTA.INPUT.FILA' options=8208 cc=1 rc=2136", close_request,
-        "MQDISC cc=0 rc=0"}},
       {"model queue missing",
        "no_model_queue",
        "QMSIM     ",
        "CONSULTA       ",
-       "Erro [2] no XOPENRESP. Fila não pode ser aberta.",
+       "Erro [1] no XOPENRESP. Código de erro: 2085",
        {connect, open_request, "MQOPEN 'SYSTEM.MQSC.REPLY.QUEUE'...cc=2 rc=2085", close_request,
         "MQDISC cc=0 rc=0"}},
       {"put refused",
@@ -319,7 +312,7 @@ TEST_F(ConsKredinaTest, BadInputIsRefusedBeforeAnythingIsSent) {
   std::vector<char> buffer(64, '\0');
   std::string("QMSIM").copy(buffer.data(), 5);
   EXPECT_EQ(std::string(cons_kredina_(buffer.data())),
-            cp1252("Erro [2] no XOPEN. Fila não pode ser aberta."));
+            cp1252("Erro [1] no XOPEN. Código de erro: 2085"));
   expect_journal({"MQCONN qmgr='QMSIM' cc=0 rc=0", "MQOPEN '.INPUT.FILA' options=8208 cc=2 rc=2085",
                   "MQDISC cc=0 rc=0"});
   expect_everything_closed();

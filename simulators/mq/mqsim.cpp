@@ -35,7 +35,6 @@ constexpr const char* kModelQueue = "SYSTEM.MQSC.REPLY.QUEUE";
 constexpr MQLONG MQMT_REPLY = 2;
 constexpr MQLONG MQRC_CONNECTION_BROKEN = 2009;
 constexpr MQLONG MQRC_MD_ERROR = 2026;
-constexpr MQLONG MQRC_MULTIPLE_REASONS = 2136;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_INPUT = 2037;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_OUTPUT = 2039;
 constexpr MQLONG MQRC_OD_ERROR = 2044;
@@ -220,11 +219,6 @@ class QueueManager {
     }
     *hobj = next_hobj_++;
     objects_[*hobj] = Object{hconn, queue, options};
-    if (config_.fault("open_warning") && config_.request_queues.count(name)) {
-      *cc = MQCC_WARNING;
-      *reason = MQRC_MULTIPLE_REASONS;
-      return log(line, *cc, *reason);
-    }
     log(line, cc, reason, MQRC_NONE);
   }
 

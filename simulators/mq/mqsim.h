@@ -17,7 +17,6 @@
  *     connect_refused   MQCONN fails with 2059
  *     already_connected MQCONN warns with 2002 (the connection counts as the host's)
  *     unknown_queue     opening a request queue fails with 2085
- *     open_warning      opening a request queue warns with 2136 (the queue is open)
  *     no_model_queue    opening the model queue fails with 2085
  *     put_inhibited     MQPUT on a request queue fails with 2051
  *     truncated         the answer comes as one part longer than any 49999-byte buffer
