@@ -244,6 +244,10 @@ TEST_F(EndToEnd, LowLevelPortExports) {
 // A settings file may name a model without a reader (the layout holds up to 99): the scale reads
 // as "no reading", and its thread must not burn a processor meanwhile.
 TEST_F(EndToEnd, ModelWithoutAReaderPublishesNoReadingWithoutSpinning) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own threads and checks make the process's CPU time meaningless here.
+  GTEST_SKIP() << "CPU time not comparable under a sanitizer";
+#endif
   scale_on(1, "0", {.weight = 1.0});
   ASSERT_EQ(lib().SalvaParametrosBalanca(6, 50, 1, 9600), 1);
   ASSERT_EQ(lib().InicializaLeitura(6), 1) << lib().message();
