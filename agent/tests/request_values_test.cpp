@@ -28,6 +28,8 @@ TEST(RequestValues, TargetAndBodyByPosition) {
       {"/velmor?a=%80", "", "", {"\xC2\x80"}},
       // form body first, then the query
       {"/velmor?c=3", "application/x-www-form-urlencoded", "a=1&b=2", {"1", "2", "3"}},
+      {"/velmor?c=3", "application/x-www-form-urlencoded", "a=1&", {"1", "3"}},
+      {"/velmor?&c=3", "application/x-www-form-urlencoded", "a=1", {"1", "", "3"}},
       {"/velmor", "application/x-www-form-urlencoded; charset=UTF-8", "a=%C3%A7", {"\xC3\xA7"}},
       {"/velmor",
        "application/x-www-form-urlencoded; charset=windows-1252",
