@@ -100,7 +100,8 @@ std::optional<std::string> check_source_url(const std::string& url,
                                             const std::vector<std::string>& allowed_hosts) {
   const std::string host = platform::url_host(url);
   if (host.empty()) return "Endereço de download inválido (use http ou https): " + url;
-  if (!platform::host_allowed(host, allowed_hosts))
+  // The download layer reads an empty list as "any host"; here no listed host means none.
+  if (allowed_hosts.empty() || !platform::host_allowed(host, allowed_hosts))
     return "Endereço de download não permitido: " + host;
   return std::nullopt;
 }

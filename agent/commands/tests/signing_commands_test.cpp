@@ -173,6 +173,15 @@ TEST_F(SigningCommands, RefusedNamesAndUrlsFetchAndCreateNothing) {
     }
     EXPECT_FALSE(fs::exists(home_.path() / "Xmls"));
   }
+  // An empty list of allowed hosts allows none.
+  auto no_hosts = context();
+  no_hosts.allowed_download_hosts.clear();
+  CommandReply reply;
+  EXPECT_NE(run(make_assina_a3_command(no_hosts), {"assina_A3", "nota.xml", good, "loja", "C", "1"},
+                reply),
+            "");
+  EXPECT_NE(run(make_download_command(no_hosts), {"download", "nota.xml", good}, reply), "");
+  EXPECT_FALSE(fs::exists(home_.path() / "Xmls"));
   EXPECT_EQ(files_.requests.load(), 0);
 }
 
