@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,8 +31,19 @@ std::filesystem::path key_path() {
   if (const char* cfg = std::getenv("XDG_CONFIG_HOME"); cfg && *cfg) {
     base = cfg;
   } else {
+    // Without HOME the account's own home, never a folder other users can write to.
     const char* home = std::getenv("HOME");
-    base = std::filesystem::path(home && *home ? home : "/tmp") / ".config";
+    std::string dir = home && *home ? home : "";
+    if (dir.empty()) {
+      struct passwd pw {};
+      struct passwd* found = nullptr;
+      std::array<char, 4096> buf{};
+      if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found &&
+          found->pw_dir && *found->pw_dir)
+        dir = found->pw_dir;
+    }
+    if (dir.empty()) throw DataProtectionError("pasta pessoal do usuário desconhecida");
+    base = std::filesystem::path(dir) / ".config";
   }
   return base / "tavrino" / "data-protection.key";
 }
