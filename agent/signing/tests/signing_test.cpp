@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -162,6 +163,39 @@ TEST_F(Signing, NfceGetsSupplementBetweenInfNFeAndSignature) {
                 signing::sha1_hex_upper(params + "CSC-DE-TESTE"));
   EXPECT_EQ(signing::node_text(signing::child_element(supl, "urlChave")),
             "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
+  xmlFreeDoc(doc);
+}
+
+TEST_F(Signing, OfflineNfceQrCodeCarriesTheHexOfTheSignaturesDigestValue) {
+  auto xml = sample("nfce65.xml");
+  xml.replace(xml.find("<tpEmis>1</tpEmis>"), 18, "<tpEmis>9</tpEmis>");
+  auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
+  const auto result = signing::sign_invoice(xml, *key, urls(), "CSC-DE-TESTE", "0003");
+  expect_xmlsec1_verifies(result.xml, *company_);
+  xmlDoc* doc =
+      xmlReadMemory(result.xml.data(), static_cast<int>(result.xml.size()), nullptr, nullptr, 0);
+  ASSERT_NE(doc, nullptr);
+  xmlNode* nfe = xmlDocGetRootElement(doc);
+  const auto ds = [](xmlNode* n, const char* name) {
+    return signing::child_element(n, name, signing::kDsigNamespace);
+  };
+  const std::string digest = signing::node_text(
+      ds(ds(ds(signing::child_element(nfe, "Signature", signing::kDsigNamespace), "SignedInfo"),
+            "Reference"),
+         "DigestValue"));
+  ASSERT_EQ(digest.size(), 28u);
+  std::string hex;
+  for (const unsigned char c : digest) {
+    char two[3];
+    std::snprintf(two, sizeof two, "%02x", c);
+    hex += two;
+  }
+  const std::string params =
+      "35241211222333000181650010000000421000000429|2|2|07|9.00|" + hex + "|3";
+  EXPECT_EQ(signing::node_text(
+                signing::child_element(signing::child_element(nfe, "infNFeSupl"), "qrCode")),
+            "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + params + "|" +
+                signing::sha1_hex_upper(params + "CSC-DE-TESTE"));
   xmlFreeDoc(doc);
 }
 
