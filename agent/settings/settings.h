@@ -30,6 +30,11 @@ struct Settings {
   std::string support_phone = "0800 000 0000";
   std::string support_hours = "de segunda a sexta-feira, das 8h às 18h";
 
+  // [certificado]
+  // PKCS#11 modules that reach the A3 tokens (outside Windows, where the user's certificate store
+  // is used); the p11-kit proxy reaches every token the system has registered.
+  std::vector<std::string> pkcs11_modules = {"p11-kit-proxy.so"};
+
   // [impressao]
   int share_ipp_port = 631;  // IPP port of printer shares elsewhere than Windows
 };

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "certificate_adapters.h"
 #include "main_form_texts.h"
 #include "platform/install_dir.h"
 #include "server/command_server.h"
 #include "settings/settings.h"
+#include "signing_setup.h"
 #include "window_app.h"
 
 namespace tavrino::window {
@@ -25,8 +27,18 @@ int run_agent_window(int& argc, char** argv) {
   setup.code_signing_ca_file = settings.code_signing_ca_file;
   setup.about_text =
       about_text(settings.support_contacts, settings.support_phone, settings.support_hours);
+  SettingsFileAdapter certificate_file{
+      certificate::CertificateSettingsFile(certificate::CertificateSettingsFile::default_path())};
+  StoreAdapter certificates;
+  setup.certificate_file = &certificate_file;
+  setup.certificates = &certificates;
   setup.set_log_sink = [&server](auto sink) { server.set_log_sink(std::move(sink)); };
-  setup.set_serial_reader = [](auto) {};
+  // assina_A3 signs with the serial number the window shows, read through the window thread.
+  setup.set_serial_reader = [&](std::function<std::string()> reader) {
+    const SigningCommandContext context = signing_context(settings, std::move(reader));
+    certificates.set_store(context.store);
+    install_signing_commands(server, context);
+  };
   setup.start_server = [&server] { server.start(); };
   setup.stop_server = [&server] { server.stop(); };
   return run_window_agent(argc, argv, setup);
