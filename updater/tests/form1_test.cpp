@@ -7,9 +7,12 @@
 #include <QTimer>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "form1.h"
+#include "signing_kit.h"
+#include "updater_services.h"
 
 using namespace tavrino::updater;
 
@@ -41,7 +44,7 @@ class Answerer : public QObject {
     QString detail;
     int downloads_when_answered;
   };
-  explicit Answerer(FailingServices& services) : services_(services) {
+  explicit Answerer(std::function<int()> downloads) : downloads_(std::move(downloads)) {
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     timer_.start();
@@ -57,11 +60,11 @@ class Answerer : public QObject {
       ticks_ = 0;
     }
     if (++ticks_ < 10) return;  // let the task show it has waited
-    seen.push_back({box->icon(), box->text(), box->informativeText(), services_.downloads.load()});
+    seen.push_back({box->icon(), box->text(), box->informativeText(), downloads_()});
     current_ = nullptr;
     box->button(QMessageBox::Ok)->click();
   }
-  FailingServices& services_;
+  std::function<int()> downloads_;
   QTimer timer_;
   QMessageBox* current_ = nullptr;
   int ticks_ = 0;
@@ -69,13 +72,23 @@ class Answerer : public QObject {
 
 }  // namespace
 
+class RecordingLauncher : public platform::Launcher {
+ public:
+  bool start_program(const std::filesystem::path& program, platform::ShowWindow) override {
+    started.push_back(program);
+    return true;
+  }
+  bool open_address(const std::string&) override { return true; }
+  std::vector<std::filesystem::path> started;
+};
+
 class Form1Test : public QObject {
   Q_OBJECT
 
  private slots:
   void looksAsDesigned() {
     FailingServices services;
-    Answerer answerer(services);
+    Answerer answerer([&services] { return services.downloads.load(); });
     TForm1 form({std::filesystem::temp_directory_path(), "http://127.0.0.1:9", "", ".p7s"},
                 services);
     QCOMPARE(form.objectName(), QString("Form1"));
@@ -94,7 +107,7 @@ class Form1Test : public QObject {
 
   void firstDialogMustBeClosedBeforeDownloadAndFailureLeavesWindowOpen() {
     FailingServices services;
-    Answerer answerer(services);
+    Answerer answerer([&services] { return services.downloads.load(); });
     TForm1 form({std::filesystem::temp_directory_path(), "http://127.0.0.1:9", "", ".p7s"},
                 services);
     form.show();
@@ -109,6 +122,36 @@ class Form1Test : public QObject {
     QCOMPARE(answerer.seen[1].downloads_when_answered, 1);
     QVERIFY(form.isVisible());  // the window stays until the user closes it
     QCOMPARE(services.starts.load(), 0);
+  }
+
+  // The whole sequence through the window against a loopback server with a properly signed agent.
+  void signedAgentFromALocalServerIsStartedAndTheUpdaterEnds() {
+    using namespace testsupport;
+    TempDir dir("form1-signed");
+    SigningKit kit(dir.path() / "kit");
+    const fs::path site = dir.path() / "site";
+    write_file(site / "versao.txt", "3.0");
+    const fs::path agent = site / "site" / "files" / "Tavrino.exe";
+    write_file(agent, "#!/bin/sh\nexit 0\n");
+    kit.sign(agent, Signer::publisher);
+    FolderServer server(site);
+
+    RecordingLauncher launcher;
+    NetUpdaterServices services(server.base(), {kPublisher, kit.ca_file().string()}, launcher);
+    Answerer answerer([] { return 0; });
+    const fs::path install = dir.path() / "install";
+    fs::create_directories(install);
+    {
+      TForm1 form({install, server.base(), "", ".p7s"}, services);
+      form.show();
+      QTRY_VERIFY_WITH_TIMEOUT(!form.task_running(), 20000);
+    }
+    QCOMPARE(answerer.seen.size(), std::size_t(3));
+    QCOMPARE(answerer.seen[1].text, QString::fromUtf8(texts::kDownloaded));
+    QCOMPARE(answerer.seen[2].text, QString::fromUtf8(texts::kDone));
+    QCOMPARE(launcher.started.size(), std::size_t(1));
+    QCOMPARE(read_file(install / "Tavrino"), read_file(agent));
+    QCOMPARE(read_file(install / "versao.txt"), std::string("3.0"));
   }
 };
 
