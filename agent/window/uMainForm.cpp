@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <chrono>
 #include <future>
@@ -35,6 +36,12 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
   setWindowIcon(QIcon(":/agent/icon.png"));
   ui->Panel1->setText(screen_text(texts::kStatusCaption));
   ui->mResponse->setMaximumBlockCount(kLogLines);
+  // Placed at the centre of the screen, not where the window system happens to put it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect placed = geometry();
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+  }
   connect(ui->salvar, &QPushButton::clicked, this, &TMainForm::salvarClick);
   connect(ui->carrega_certificados, &QPushButton::clicked, this,
           &TMainForm::carrega_certificadosClick);

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScreen>
 #include <chrono>
 #include <future>
 
@@ -84,6 +85,12 @@ TForm1::TForm1(UpdaterPaths paths, UpdaterServices& services, QWidget* parent)
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(764, 214);
+  // Centred on the screen, not where the window system happens to put it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect placed = geometry();
+    placed.moveCenter(screen->availableGeometry().center());
+    move(placed.topLeft());
+  }
   FormCreate();
 }
 

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -96,6 +97,8 @@ class Form1Test : public QObject {
                                                    "Conectada | V 1.1.0 | 20/05/2019"));
     QCOMPARE(form.minimumSize(), QSize(764, 214));
     QCOMPARE(form.maximumSize(), QSize(764, 214));
+    QCOMPARE(form.geometry().center(),
+             QGuiApplication::primaryScreen()->availableGeometry().center());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     auto* image = form.findChild<QLabel*>("Image1");

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +122,8 @@ class MainFormTest : public QObject {
     QCOMPARE(f.server_starts, 1);
     QCOMPARE(form.windowTitle(), QString::fromUtf8("Gerenciador de Impressão | Tavrino"));
     QCOMPARE(form.size(), QSize(776, 393));
+    QCOMPARE(form.geometry().center(),
+             QGuiApplication::primaryScreen()->availableGeometry().center());
     QCOMPARE(form.findChild<QLineEdit*>("numero_serie")->text(), QString("00AB12"));
     QCOMPARE(form.findChild<QLineEdit*>("vencimento_certificado")->text(), QString("31/12/2027"));
     auto* password = form.findChild<QLineEdit*>("senha_certificado");
