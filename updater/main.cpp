@@ -2,6 +2,7 @@
 // agent and ends. No arguments.
 #include <QApplication>
 #include <QIcon>
+#include <cstdlib>
 
 #include "form1.h"
 #include "platform/code_signature.h"
@@ -27,5 +28,9 @@ int main(int argc, char* argv[]) {
 
   TForm1 form(paths, services);
   form.show();
-  return app.exec();
+  const int code = app.exec();
+  // Closed while a download runs: the task cannot be interrupted and still uses the services
+  // below, so the process ends here instead of tearing them down under it.
+  if (form.task_running()) std::_Exit(code);
+  return code;
 }
