@@ -3,7 +3,8 @@
 //
 // Time-out rules (milliseconds), as Windows applies them to a read of n bytes:
 //  - total = read_total_multiplier * n + read_total_constant; the read returns when n bytes have
-//    come or the total has passed, with whatever came (possibly nothing: a count of 0, not an error).
+//    come or the total has passed, with whatever came (possibly nothing: a count of 0, not an
+//    error).
 //  - read_interval > 0: the read also returns when that long passes between two bytes, once at
 //    least one byte has come.
 //  - read_interval == MAXDWORD with both totals 0: the read returns at once with what is buffered.
@@ -11,6 +12,10 @@
 // Writes: total = write_total_multiplier * n + write_total_constant (0 and 0: no limit).
 //
 // Errors are the negative Windows codes the system reports: see SerialError.
+//
+// Threads: one thread reads and writes a port at a time; close() may come from any other thread
+// while a read or write waits, which then returns -1 promptly. Once close() has returned the device
+// is released (another open may take it) and every further call on the object fails.
 #pragma once
 
 #include <cstddef>
@@ -72,6 +77,10 @@ class SerialPort {
 
   // Bytes waiting in the input buffer, or -1 on failure.
   virtual long bytes_available() = 0;
+
+  // Releases the device; see the note on threads above. Closing twice is harmless. Returns false
+  // when the system reported a failure while closing, or when the port was already closed.
+  virtual bool close() = 0;
 };
 
 // Opens a port by name ("COM3", "\\.\COM12", or a device path) for exclusive use. On failure
