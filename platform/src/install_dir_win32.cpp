@@ -14,7 +14,8 @@ std::filesystem::path ensure_install_folder() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    throw std::runtime_error("Não foi possível criar a pasta " + dir.string() + ": " + ec.message());
+    throw std::runtime_error("Não foi possível criar a pasta " + dir.string() + ": " +
+                             ec.message());
   }
   return dir;
 }
