@@ -1,0 +1,161 @@
+// A host program as the shop's point-of-sale programs are: it loads a library by its file name
+// with LoadLibrary, finds the exports by their undecorated names and calls them with the
+// conventions hosts are written against (stdcall; C for ConsKredina). The Windows test leg runs
+// it under Wine with the scale simulators on the other side of the COM ports.
+//
+//   win-host exports DLL LIST            every export named in LIST is found in DLL
+//   win-host j74 PORT WEIGHT FOLDER      J74 reads WEIGHT from the scale on COM<PORT>
+//
+// Prints one "ok" or "FAIL" line per check; the exit status is 1 when any check failed.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+int g_failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++g_failures;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool file_exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string clipboard_text() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return "(clipboard not available)";
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const auto* p = static_cast<const char*>(GlobalLock(h))) {
+      text = p;
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+class Library {
+ public:
+  explicit Library(const char* name) : name_(name), h_(LoadLibraryA(name)) {
+    check(h_ != nullptr, std::string("LoadLibrary(\"") + name + "\") (error " +
+                             std::to_string(h_ ? 0 : GetLastError()) + ")");
+  }
+  ~Library() {
+    if (h_) FreeLibrary(h_);
+  }
+  explicit operator bool() const { return h_ != nullptr; }
+
+  template <typename Fn>
+  Fn get(const char* export_name) {
+    auto* p = h_ ? GetProcAddress(h_, export_name) : nullptr;
+    if (!p) check(false, name_ + ": GetProcAddress(\"" + export_name + "\")");
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
+  }
+  FARPROC raw(const char* export_name) const {
+    return h_ ? GetProcAddress(h_, export_name) : nullptr;
+  }
+
+ private:
+  std::string name_;
+  HMODULE h_;
+};
+
+// Every name in an export list ("Name kind [bytes]" lines, "#" comments) is found by name.
+int exports(const char* dll, const char* list) {
+  Library lib(dll);
+  if (!lib) return 1;
+  std::istringstream in(read_file(list));
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string name;
+    if (!(words >> name)) continue;
+    ++count;
+    check(lib.raw(name.c_str()) != nullptr, std::string(dll) + ": " + name + " found by name");
+  }
+  check(count > 0, std::string(list) + " lists exports");
+  return g_failures ? 1 : 0;
+}
+
+using AbrePortaFn = int(WINAPI*)(int, int, int, int);
+using FechaPortaFn = int(WINAPI*)();
+using PegaPesoFn = int(WINAPI*)(int, char*, const char*);
+using PegaPesoJ74BFn = int(WINAPI*)(int, int, char*, const char*);
+using VersaoDLLFn = void(WINAPI*)(char*);
+
+int j74(int port, const std::string& weight, const std::string& folder) {
+  Library lib("J74.dll");
+  auto abre_porta = lib.get<AbrePortaFn>("AbrePorta");
+  auto fecha_porta = lib.get<FechaPortaFn>("FechaPorta");
+  auto fecha_porta_j74 = lib.get<FechaPortaFn>("FechaPortaJ74");
+  auto pega_peso = lib.get<PegaPesoFn>("PegaPeso");
+  auto pega_peso_j74b = lib.get<PegaPesoJ74BFn>("PegaPesoJ74B");
+  auto versao_dll = lib.get<VersaoDLLFn>("VersaoDLL");
+  if (g_failures) return 1;
+
+  char versao[5] = "xxxx";
+  versao_dll(versao);
+  check(std::strcmp(versao, "1.17") == 0, std::string("VersaoDLL: \"") + versao + "\"");
+
+  check(fecha_porta() == 0, "FechaPorta before any AbrePorta: 0");
+  // COMn at 9600 baud, 8 data bits, no parity.
+  check(abre_porta(port, 2, 1, 0) == 1, "AbrePorta(" + std::to_string(port) + ", 2, 1, 0): 1");
+
+  char peso[6] = "";
+  check(pega_peso(0, peso, folder.c_str()) == 1, "PegaPeso(0, ..., folder): 1");
+  check(weight == peso, std::string("PegaPeso weight: \"") + peso + "\"");
+  const std::string dir = folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+  check(read_file(dir + "PESO.TXT") == weight + "\r\n", "PESO.TXT holds the weight line");
+  check(file_exists(dir + "OK.TXT") && read_file(dir + "OK.TXT").empty(), "OK.TXT exists, empty");
+
+  check(pega_peso(1, peso, "") == 1, "PegaPeso(1, ...): 1");
+  check(clipboard_text() == weight + "\r\n", "clipboard: \"" + clipboard_text() + "\"");
+
+  char retorno[15] = "";
+  check(pega_peso_j74b(0, 0, retorno, folder.c_str()) == 1 && weight == retorno,
+        std::string("PegaPesoJ74B(0, 0, ...): \"") + retorno + "\"");
+
+  check(fecha_porta_j74() == 1, "FechaPortaJ74 with the port open: 1");
+  check(fecha_porta() == 0, "FechaPorta with the port closed: 0");
+
+  const std::string log = read_file("LogJ74.Log");
+  check(log.find(" - Sucesso\r\n") != std::string::npos, "LogJ74.Log records the exchanges");
+  return g_failures ? 1 : 0;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: win-host exports DLL LIST\n"
+               "       win-host j74 PORT WEIGHT FOLDER\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No error dialogs from the system: a missing DLL must be a failed check, not a box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  if (argc < 2) return usage();
+  const std::string cmd = argv[1];
+  if (cmd == "exports" && argc == 4) return exports(argv[2], argv[3]);
+  if (cmd == "j74" && argc == 5) return j74(std::atoi(argv[2]), argv[3], argv[4]);
+  return usage();
+}
