@@ -75,7 +75,7 @@ done
 # The Linux side: simulators and the native platform tests.
 cmake --preset default >/dev/null
 native_targets=(platform_tests)
-for sim in j74_scale scale_simulator; do
+for sim in j74_scale scale-simulator mqsim; do
   if grep -q "^build $sim:" build/build.ninja 2>/dev/null; then native_targets+=("$sim"); fi
 done
 cmake --build build -j "$jobs" --target "${native_targets[@]}"
@@ -213,6 +213,21 @@ if [ -x build/bin/j74_scale ] && [ -f build-win64/bin/J74.dll ]; then
   else
     cat "$log/host-j74.txt"
     fail "J74 end to end under Wine"
+  fi
+fi
+
+# WeighLib end to end: a Toledo 9091 (model 2, 7 data bits, even parity) on COM4.
+if [ -x build/bin/scale-simulator ] && [ -f build-win64/bin/WeighLib.dll ]; then
+  rm -f "$dosdevices/com4"
+  build/bin/scale-simulator --model 2 --weight 1.5 --link "$dosdevices/com4" \
+    >"$log/scale-simulator.txt" 2>&1 </dev/null &
+  pids+=($!)
+  wait_for_link "$dosdevices/com4" || fail "scale-simulator did not start"
+  if run_wine "$log/host-weighlib.txt" win-host.exe weighlib 4 2 1.5; then
+    say "WeighLib end to end under Wine: $(grep -c '^ok' "$log/host-weighlib.txt") checks"
+  else
+    cat "$log/host-weighlib.txt"
+    fail "WeighLib end to end under Wine"
   fi
 fi
 

@@ -5,10 +5,13 @@
 //
 //   win-host exports DLL LIST            every export named in LIST is found in DLL
 //   win-host j74 PORT WEIGHT FOLDER      J74 reads WEIGHT from the scale on COM<PORT>
+//   win-host weighlib PORT MODEL NET     WeighLib reads the net weight NET from a scale of
+//                                        model MODEL on COM<PORT>
 //
 // Prints one "ok" or "FAIL" line per check; the exit status is 1 when any check failed.
 #include <windows.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,10 +144,107 @@ int j74(int port, const std::string& weight, const std::string& folder) {
   return g_failures ? 1 : 0;
 }
 
+using WLBool = unsigned char;
+using ObtemNomeBalancaFn = void(WINAPI*)(unsigned, char*);
+using GetScaleRecordCountFn = int(WINAPI*)();
+using ObtemMsgErroFn = void(WINAPI*)(char*);
+using ExibeMsgErroFn = int(WINAPI*)(HWND);
+using SalvaParametrosBalancaFn = WLBool(WINAPI*)(int, int, int, int);
+using ObtemParametrosBalancaFn = WLBool(WINAPI*)(int, int*, int*, int*);
+using PortaJaExisteFn = WLBool(WINAPI*)(int, int);
+using ScaleFn = WLBool(WINAPI*)(int);
+using ObtemInformacaoFn = double(WINAPI*)(int, unsigned);
+using AttachScaleFn = int(WINAPI*)(HANDLE*, int, int, unsigned char, unsigned char, unsigned char);
+using DettachScaleFn = int(WINAPI*)(HANDLE*);
+using ReadScaleFn = int(WINAPI*)(HANDLE*, unsigned, char*, char*, char*, char*);
+
+int weighlib(int port, int model, double net) {
+  Library lib("WeighLib.dll");
+  auto nome = lib.get<ObtemNomeBalancaFn>("ObtemNomeBalanca");
+  auto count = lib.get<GetScaleRecordCountFn>("GetScaleRecordCount");
+  auto msg = lib.get<ObtemMsgErroFn>("ObtemMsgErro");
+  auto exibe = lib.get<ExibeMsgErroFn>("ExibeMsgErro");
+  auto salva = lib.get<SalvaParametrosBalancaFn>("SalvaParametrosBalanca");
+  auto obtem = lib.get<ObtemParametrosBalancaFn>("ObtemParametrosBalanca");
+  auto porta_ja_existe = lib.get<PortaJaExisteFn>("PortaJaExiste");
+  auto inicializa = lib.get<ScaleFn>("InicializaLeitura");
+  auto finaliza = lib.get<ScaleFn>("FinalizaLeitura");
+  auto informacao = lib.get<ObtemInformacaoFn>("ObtemInformacao");
+  auto attach = lib.get<AttachScaleFn>("AttachScale");
+  auto dettach = lib.get<DettachScaleFn>("DettachScale");
+  auto read_scale = lib.get<ReadScaleFn>("ReadScale");
+  if (g_failures) return 1;
+  auto last_message = [&] {
+    char text[256] = "";
+    msg(text);
+    return std::string(text);
+  };
+
+  char name[41] = "x";
+  check(count() == 13, "GetScaleRecordCount: 13");
+  nome(2, name);
+  check(std::strcmp(name, "Toledo - 9091") == 0, std::string("ObtemNomeBalanca(2): ") + name);
+  nome(13, name);
+  check(name[0] == '\0', "ObtemNomeBalanca(13): empty");
+
+  // Texts cross the boundary in code page 1252.
+  check(inicializa(8) == 0 && last_message() ==
+                                  "O n\xfamero da balan\xe7"
+                                  "a deve estar entre 0 e 7.",
+        "InicializaLeitura(8) refused with the scale-number message");
+
+  char line[32];
+  std::snprintf(line, sizeof line, "%02d%d%05d\r\n", model, port, 9600);
+  check(salva(0, model, port, 9600) == 1 && read_file("Sclpars0.sys") == line,
+        "SalvaParametrosBalanca writes Sclpars0.sys: " + read_file("Sclpars0.sys").substr(0, 8));
+  int m = -1, p = -1, b = -1;
+  check(obtem(0, &m, &p, &b) == 1 && m == model && p == port && b == 9600,
+        "ObtemParametrosBalanca reads them back");
+  check(porta_ja_existe(port, 1) == 1 && porta_ja_existe(port, 0) == 0,
+        "PortaJaExiste sees the port of scale 0");
+
+  // A message box must never wait for a user here: with no display it fails at once.
+  exibe(nullptr);
+  check(last_message() == "Opera\xe7\xe3o realizada com sucesso.",
+        "ExibeMsgErro after a success returns and keeps the success text");
+
+  check(inicializa(0) == 1, "InicializaLeitura(0): 1 (" + last_message() + ")");
+  double status = -1;
+  for (int i = 0; i < 50 && status != 2; ++i) {
+    status = informacao(0, 0);
+    if (status != 2) Sleep(100);
+  }
+  const double got = informacao(0, 3);
+  check(status == 2, "status " + std::to_string(status) + ": stable");
+  check(std::fabs(got - net) < 1e-6, "net weight " + std::to_string(got));
+  check(informacao(0, 9) == -99999.0, "field 9: no value");
+  check(finaliza(0) == 1, "FinalizaLeitura(0): 1");
+  check(informacao(0, 0) == -99999.0 && last_message() ==
+                                            "Balan\xe7"
+                                            "a n\xe3o foi inicializada.",
+        "ObtemInformacao after FinalizaLeitura: not started");
+
+  // The low-level exports on a port the host holds.
+  const bool seven_even = model == 0 || model == 2 || model == 3;
+  HANDLE h = nullptr;
+  check(attach(&h, port, 9600, seven_even ? 7 : 8, seven_even ? 2 : 0, seven_even ? 2 : 0) == 0,
+        "AttachScale: 0");
+  int result = 0;
+  char gross[9] = "", tare[9] = "", net_text[9] = "", unit[3] = "";
+  for (int i = 0; i < 10 && result != 2; ++i)
+    result = read_scale(&h, static_cast<unsigned>(model), gross, tare, net_text, unit);
+  check(result == 2 && net_text[0] != '\0',
+        "ReadScale: " + std::to_string(result) + " net \"" + net_text + "\"");
+  check(dettach(&h) != 0, "DettachScale closes the port");
+  check(dettach(&h) == 0, "DettachScale again: nothing to close");
+  return g_failures ? 1 : 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: win-host exports DLL LIST\n"
-               "       win-host j74 PORT WEIGHT FOLDER\n");
+               "       win-host j74 PORT WEIGHT FOLDER\n"
+               "       win-host weighlib PORT MODEL NET\n");
   return 2;
 }
 
@@ -157,5 +257,7 @@ int main(int argc, char** argv) {
   const std::string cmd = argv[1];
   if (cmd == "exports" && argc == 4) return exports(argv[2], argv[3]);
   if (cmd == "j74" && argc == 5) return j74(std::atoi(argv[2]), argv[3], argv[4]);
+  if (cmd == "weighlib" && argc == 5)
+    return weighlib(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   return usage();
 }
