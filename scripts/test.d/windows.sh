@@ -66,6 +66,12 @@ for entry in "${libraries[@]}"; do
   fi
 done
 
+has() {
+  local entry
+  for entry in "${present[@]}"; do [ "${entry%% *}" = "$1" ] && return 0; done
+  return 1
+}
+
 # --- builds -------------------------------------------------------------------------------------
 for preset in win32 win64; do
   say "building $preset"
@@ -202,7 +208,8 @@ for entry in "${present[@]}"; do
 done
 
 # J74 end to end: the scale simulator on COM3.
-if [ -x build/bin/j74_scale ] && [ -f build-win64/bin/J74.dll ]; then
+if has J74; then
+  [ -x build/bin/j74_scale ] || fail "the J74 scale simulator was not built"
   rm -f "$dosdevices/com3"
   build/bin/j74_scale --link "$dosdevices/com3" --weight 01234 >"$log/j74_scale.txt" 2>&1 </dev/null &
   pids+=($!)
@@ -217,7 +224,8 @@ if [ -x build/bin/j74_scale ] && [ -f build-win64/bin/J74.dll ]; then
 fi
 
 # WeighLib end to end: a Toledo 9091 (model 2, 7 data bits, even parity) on COM4.
-if [ -x build/bin/scale-simulator ] && [ -f build-win64/bin/WeighLib.dll ]; then
+if has WeighLib; then
+  [ -x build/bin/scale-simulator ] || fail "the scale simulator was not built"
   rm -f "$dosdevices/com4"
   build/bin/scale-simulator --model 2 --weight 1.5 --link "$dosdevices/com4" \
     >"$log/scale-simulator.txt" 2>&1 </dev/null &
@@ -228,6 +236,27 @@ if [ -x build/bin/scale-simulator ] && [ -f build-win64/bin/WeighLib.dll ]; then
   else
     cat "$log/host-weighlib.txt"
     fail "WeighLib end to end under Wine"
+  fi
+fi
+
+# credquery as a till program uses it: the probe host, with the MQ simulator as the client
+# library, and on a machine without an MQ client.
+if has credquery; then
+  if CREDQUERY_MQI_LIBRARY=libmqsim.dll MQSIM_MAX_WAIT_MS=10000 run_wine "$log/probe.txt" \
+    credquery-probe.exe -m QMSIM -q CONSULTA CPF=12345678909 &&
+    [ "$(tr -d '\r' <"$log/probe.txt")" = "CONSULTA RECEBIDA: CPF=12345678909" ]; then
+    say "credquery answer through the MQ simulator under Wine"
+  else
+    cat "$log/probe.txt"
+    fail "credquery probe under Wine"
+  fi
+  if ! CREDQUERY_MQI_LIBRARY=no-such-mq-client.dll run_wine "$log/probe-none.txt" \
+    credquery-probe.exe CPF=12345678909 &&
+    grep -aq '^Erro \[1\] no XCONNECT\. Cliente MQ n.*o pode ser carregado' "$log/probe-none.txt"; then
+    say "credquery without an MQ client answers with the connect error under Wine"
+  else
+    cat "$log/probe-none.txt"
+    fail "credquery probe without an MQ client under Wine"
   fi
 fi
 
