@@ -1,6 +1,7 @@
-// Two ports joined by a null-modem cable: what one writes the other reads. The pair is named by
-// TAVRINO_TEST_COM_PAIR ("COM5,COM6"); the Windows leg maps both names to the two ends of a
-// pseudo-terminal link in its Wine prefix. Without the variable there is no cable to test with.
+// Two ports joined by a null-modem cable: what one writes the other reads. The same tests run on
+// both back ends. Here socat links two pseudo-terminals, entered in a device map of the test's own
+// as COM5 and COM6; under Wine the Windows leg does the same in its prefix's dosdevices and names
+// the pair in TAVRINO_TEST_COM_PAIR ("COM5,COM6").
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,14 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+extern char** environ;
 #endif
 
 namespace {
@@ -29,12 +38,57 @@ bool ports_shared_by_system() {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
+#ifndef _WIN32
+// socat joining two pseudo-terminals, linked as com5 and com6 in a fresh device map.
+class NullModem {
+ public:
+  NullModem() {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("null-modem-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    std::filesystem::create_directories(dir_);
+    std::string a = "pty,raw,echo=0,link=" + (dir_ / "com5").string();
+    std::string b = "pty,raw,echo=0,link=" + (dir_ / "com6").string();
+    std::string prog = "socat";
+    char* argv[] = {prog.data(), a.data(), b.data(), nullptr};
+    if (::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ) != 0) pid_ = -1;
+    for (int i = 0; i < 200 && pid_ > 0 && !ready(); ++i) std::this_thread::sleep_for(10ms);
+  }
+  ~NullModem() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool ready() const {
+    return std::filesystem::exists(dir_ / "com5") && std::filesystem::exists(dir_ / "com6");
+  }
+  std::string folder() const { return dir_.string(); }
+
+ private:
+  static inline int count_ = 0;
+  std::filesystem::path dir_;
+  pid_t pid_ = -1;
+};
+#endif
+
 class ComPair : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* pair = std::getenv("TAVRINO_TEST_COM_PAIR");
-    if (!pair || !*pair) GTEST_SKIP() << "TAVRINO_TEST_COM_PAIR not set";
-    const std::string names = pair;
+    std::string names = pair ? pair : "";
+#ifndef _WIN32
+    if (names.empty()) {
+      cable_ = std::make_unique<NullModem>();
+      ASSERT_TRUE(cable_->ready()) << "socat (scripts/install-deps installs it) did not link two "
+                                      "pseudo-terminals";
+      if (const char* old = std::getenv("TAVRINO_DEVICES")) old_devices_ = old;
+      ::setenv("TAVRINO_DEVICES", cable_->folder().c_str(), 1);
+      names = "COM5,COM6";
+    }
+#endif
+    if (names.empty()) GTEST_SKIP() << "no null-modem pair: TAVRINO_TEST_COM_PAIR not set";
     const auto comma = names.find(',');
     ASSERT_NE(comma, std::string::npos) << names;
     a_name_ = names.substr(0, comma);
@@ -65,6 +119,20 @@ class ComPair : public ::testing::Test {
     return r;
   }
 
+  void TearDown() override {
+    a_.reset();
+    b_.reset();
+#ifndef _WIN32
+    if (cable_ && old_devices_.empty()) ::unsetenv("TAVRINO_DEVICES");
+    if (cable_ && !old_devices_.empty()) ::setenv("TAVRINO_DEVICES", old_devices_.c_str(), 1);
+    cable_.reset();
+#endif
+  }
+
+#ifndef _WIN32
+  std::unique_ptr<NullModem> cable_;
+  std::string old_devices_;
+#endif
   std::string a_name_, b_name_;
   std::unique_ptr<platform::SerialPort> a_, b_;
 };

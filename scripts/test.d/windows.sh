@@ -78,13 +78,15 @@ for preset in win32 win64; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
-# The Linux side: simulators and the native platform tests.
+# The Linux side: the simulators.
 cmake --preset default >/dev/null
-native_targets=(platform_tests)
+native_targets=()
 for sim in j74_scale scale-simulator mqsim; do
   if grep -q "^build $sim:" build/build.ninja 2>/dev/null; then native_targets+=("$sim"); fi
 done
-cmake --build build -j "$jobs" --target "${native_targets[@]}"
+if [ ${#native_targets[@]} -gt 0 ]; then
+  cmake --build build -j "$jobs" --target "${native_targets[@]}"
+fi
 
 # --- export tables (i686) -----------------------------------------------------------------------
 objdump=i686-w64-mingw32-objdump
@@ -182,20 +184,6 @@ if grep -q '^\[  SKIPPED \] ComPair\.' "$log/platform_tests.txt" 2>/dev/null; th
   fail "serial port tests skipped under Wine"
 fi
 
-# The same null-modem contract on the Linux back end, through the device map.
-devmap=$(mktemp -d)
-socat "pty,raw,echo=0,link=$devmap/com5" "pty,raw,echo=0,link=$devmap/com6" &
-pids+=($!)
-wait_for_link "$devmap/com5" && wait_for_link "$devmap/com6" || fail "socat null-modem pair"
-if TAVRINO_DEVICES=$devmap TAVRINO_TEST_COM_PAIR=COM5,COM6 \
-  timeout 300 build/bin/platform_tests --gtest_filter='ComPair.*' >"$log/native.txt" 2>&1 &&
-  ! grep -q '^\[  SKIPPED \]' "$log/native.txt"; then
-  say "serial null-modem tests on Linux: $(grep '^\[  PASSED  \]' "$log/native.txt")"
-else
-  cat "$log/native.txt"
-  fail "serial null-modem tests on Linux"
-fi
-
 # Hosts load each library by name and find every documented export.
 for entry in "${present[@]}"; do
   read -r name dir list <<<"$entry"
@@ -260,7 +248,7 @@ if has credquery; then
   fi
 fi
 
-rm -rf "$log" "$devmap"
+rm -rf "$log"
 if [ "$failures" -gt 0 ]; then
   echo "windows: $failures failure(s)"
   exit 1
