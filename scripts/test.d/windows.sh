@@ -211,15 +211,17 @@ if has J74; then
   fi
 fi
 
-# WeighLib end to end: a Toledo 9091 (model 2, 7 data bits, even parity) on COM4.
+# WeighLib end to end: an on-demand scale (model 4, 8 data bits, no parity) on COM4, asked for
+# each reading. A pseudo-terminal cannot carry the 7-bit even-parity framing of models 0, 2 and 3
+# under Wine (reopening with it fails in tcsetattr), so those stay with the Linux pty tests.
 if has WeighLib; then
   [ -x build/bin/scale-simulator ] || fail "the scale simulator was not built"
   rm -f "$dosdevices/com4"
-  build/bin/scale-simulator --model 2 --weight 1.5 --link "$dosdevices/com4" \
+  build/bin/scale-simulator --model 4 --weight 1.5 --link "$dosdevices/com4" \
     >"$log/scale-simulator.txt" 2>&1 </dev/null &
   pids+=($!)
   wait_for_link "$dosdevices/com4" || fail "scale-simulator did not start"
-  if run_wine "$log/host-weighlib.txt" win-host.exe weighlib 4 2 1.5; then
+  if run_wine "$log/host-weighlib.txt" win-host.exe weighlib 4 4 1.5; then
     say "WeighLib end to end under Wine: $(grep -c '^ok' "$log/host-weighlib.txt") checks"
   else
     cat "$log/host-weighlib.txt"

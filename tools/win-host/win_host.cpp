@@ -195,8 +195,9 @@ int weighlib(int port, int model, double net) {
 
   char line[32];
   std::snprintf(line, sizeof line, "%02d%d%05d\r\n", model, port, 9600);
-  check(salva(0, model, port, 9600) == 1 && read_file("Sclpars0.sys") == line,
-        "SalvaParametrosBalanca writes Sclpars0.sys: " + read_file("Sclpars0.sys").substr(0, 8));
+  const WLBool saved = salva(0, model, port, 9600);
+  const std::string settings = read_file("Sclpars0.sys");
+  check(saved == 1 && settings == line, "SalvaParametrosBalanca writes Sclpars0.sys: " + settings);
   int m = -1, p = -1, b = -1;
   check(obtem(0, &m, &p, &b) == 1 && m == model && p == port && b == 9600,
         "ObtemParametrosBalanca reads them back");
@@ -208,7 +209,8 @@ int weighlib(int port, int model, double net) {
   check(last_message() == "Opera\xe7\xe3o realizada com sucesso.",
         "ExibeMsgErro after a success returns and keeps the success text");
 
-  check(inicializa(0) == 1, "InicializaLeitura(0): 1 (" + last_message() + ")");
+  const WLBool started = inicializa(0);
+  check(started == 1, "InicializaLeitura(0): 1 " + last_message());
   double status = -1;
   for (int i = 0; i < 50 && status != 2; ++i) {
     status = informacao(0, 0);
@@ -227,8 +229,9 @@ int weighlib(int port, int model, double net) {
   // The low-level exports on a port the host holds.
   const bool seven_even = model == 0 || model == 2 || model == 3;
   HANDLE h = nullptr;
-  check(attach(&h, port, 9600, seven_even ? 7 : 8, seven_even ? 2 : 0, seven_even ? 2 : 0) == 0,
-        "AttachScale: 0");
+  const int attached =
+      attach(&h, port, 9600, seven_even ? 7 : 8, seven_even ? 2 : 0, seven_even ? 2 : 0);
+  check(attached == 0, "AttachScale: " + std::to_string(attached));
   int result = 0;
   char gross[9] = "", tare[9] = "", net_text[9] = "", unit[3] = "";
   for (int i = 0; i < 10 && result != 2; ++i)
