@@ -145,6 +145,18 @@ class PosixSerialPort final : public SerialPort {
     return true;
   }
 
+  bool set_flow_control(FlowControl f) override {
+    Use use(*this);
+    if (!use) return false;
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0) return false;
+    tio.c_cflag &= ~CRTSCTS;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    if (f == FlowControl::RtsCts) tio.c_cflag |= CRTSCTS;
+    if (f == FlowControl::XonXoff) tio.c_iflag |= IXON | IXOFF;
+    return ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+  }
+
   bool set_modem_lines(bool dtr, bool rts) override {
     Use use(*this);
     if (!use) return false;

@@ -27,6 +27,7 @@ namespace platform {
 
 enum class Parity : int { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
 enum class StopBits : int { One = 0, OneAndHalf = 1, Two = 2 };
+enum class FlowControl : int { None = 0, RtsCts = 1, XonXoff = 2 };
 
 enum SerialError : int {
   kSerialOk = 0,
@@ -61,6 +62,12 @@ class SerialPort {
   // Line settings; other settings (flow control, modem lines) stay as the port has them.
   virtual bool set_settings(const SerialSettings& s) = 0;
   virtual bool set_timeouts(const SerialTimeouts& t) = 0;
+
+  // Output and input flow control. A port that cannot change it reports false.
+  virtual bool set_flow_control(FlowControl f) {
+    (void)f;
+    return false;
+  }
 
   // Sets or clears the DTR and RTS lines.
   virtual bool set_modem_lines(bool dtr, bool rts) = 0;

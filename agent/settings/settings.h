@@ -1,0 +1,43 @@
+// The agent's settings, kept in Tavrino.ini in the install folder. A missing file is written with
+// the defaults below, so a shop can see and change every value; a missing key keeps its default.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrino {
+
+struct Settings {
+  // [servidor]
+  int listen_port = 8081;  // 0 picks a free port (tests)
+  // 127.0.0.1 keeps the agent to this computer; 0.0.0.0 opens every local address.
+  std::string listen_address = "127.0.0.1";
+  // Web pages (scheme://host[:port]) that may call the agent.
+  std::vector<std::string> allowed_origins = {"https://www.tavrino.com.br"};
+
+  // [download]
+  std::vector<std::string> allowed_download_hosts = {"www.tavrino.com.br"};
+
+  // [atualizacao]
+  std::string product_web_server = "https://www.tavrino.com.br";
+  std::string code_signing_publisher = "Tavrino Sistemas Ltda";
+
+  // [suporte]
+  std::string support_contacts = "suporte@tavrino.com.br";
+
+  // [impressao]
+  int share_ipp_port = 631;  // IPP port of printer shares elsewhere than Windows
+};
+
+// Tavrino.ini in the install folder.
+std::filesystem::path settings_path();
+
+// Reads the file; writes it with the defaults first when it does not exist. Throws
+// std::runtime_error naming the file and the key when a value is unusable.
+Settings load_settings(const std::filesystem::path& path);
+
+// The INI text of the given settings (what a missing file is created with).
+std::string settings_text(const Settings& settings);
+
+}  // namespace tavrino

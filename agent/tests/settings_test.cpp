@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "settings/settings.h"
+
+namespace fs = std::filesystem;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() /
+        ("tavrino-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  void write(const std::string& text) {
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "Tavrino.ini") << text;
+  }
+  fs::path dir_;
+};
+
+TEST_F(SettingsTest, MissingFileIsCreatedWithDefaultsAndReadsBackTheSame) {
+  const auto path = dir_ / "Tavrino.ini";
+  const auto created = tavrino::load_settings(path);
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(created.listen_port, 8081);
+  EXPECT_EQ(created.listen_address, "127.0.0.1");
+  EXPECT_EQ(created.share_ipp_port, 631);
+  const auto again = tavrino::load_settings(path);
+  EXPECT_EQ(again.allowed_origins, created.allowed_origins);
+  EXPECT_EQ(again.allowed_download_hosts, created.allowed_download_hosts);
+  EXPECT_EQ(again.product_web_server, created.product_web_server);
+  EXPECT_EQ(again.code_signing_publisher, created.code_signing_publisher);
+  EXPECT_EQ(again.support_contacts, created.support_contacts);
+}
+
+TEST_F(SettingsTest, ValuesOverrideDefaultsAndMissingKeysKeepThem) {
+  write(
+      "; shop\n[Servidor]\nporta = 9000\norigens_permitidas=https://a.example, http://b:8080\n"
+      "[impressao]\nporta_ipp=6310\n[outra]\nporta=1\n");
+  const auto s = tavrino::load_settings(dir_ / "Tavrino.ini");
+  EXPECT_EQ(s.listen_port, 9000);
+  EXPECT_EQ(s.allowed_origins, (std::vector<std::string>{"https://a.example", "http://b:8080"}));
+  EXPECT_EQ(s.share_ipp_port, 6310);
+  EXPECT_EQ(s.listen_address, "127.0.0.1");
+}
+
+TEST_F(SettingsTest, BadPortNamesFileLineAndKey) {
+  write("[servidor]\nporta=80a\n");
+  try {
+    tavrino::load_settings(dir_ / "Tavrino.ini");
+    FAIL() << "accepted a bad port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("linha 2 (porta)"), std::string::npos) << e.what();
+  }
+}
