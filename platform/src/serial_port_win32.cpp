@@ -93,6 +93,27 @@ class Win32SerialPort final : public SerialPort {
     return true;
   }
 
+  bool set_flow_control(FlowControl f) override {
+    Use use(*this);
+    if (!use) return false;
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!GetCommState(h_, &dcb)) return false;
+    const bool hardware = f == FlowControl::RtsCts, software = f == FlowControl::XonXoff;
+    if (!hardware && !software && f != FlowControl::None) return false;
+    dcb.fOutxCtsFlow = hardware;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fRtsControl = hardware ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
+    dcb.fOutX = software;
+    dcb.fInX = software;
+    if (software) {
+      dcb.XonChar = 0x11;
+      dcb.XoffChar = 0x13;
+    }
+    return SetCommState(h_, &dcb) != FALSE;
+  }
+
   bool set_modem_lines(bool dtr, bool rts) override {
     Use use(*this);
     if (!use) return false;

@@ -184,6 +184,23 @@ TEST_F(ComPair, BytesCrossBothWaysInEverySetting) {
   EXPECT_FALSE(a_->set_settings({9600, 9, platform::Parity::None, platform::StopBits::One}));
 }
 
+TEST_F(ComPair, FlowControlSettingsKeepTheLineWorking) {
+  const platform::SerialTimeouts t{0, 0, 2000, 0, 2000};
+  ASSERT_TRUE(a_->set_timeouts(t) && b_->set_timeouts(t));
+  for (auto f : {platform::FlowControl::XonXoff, platform::FlowControl::RtsCts,
+                 platform::FlowControl::None}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    ASSERT_TRUE(a_->set_flow_control(f));
+    const std::string bytes =
+        "\x02"
+        "ABC\x03";
+    ASSERT_EQ(a_->write(bytes.data(), bytes.size()), static_cast<long>(bytes.size()));
+    std::string got;
+    ASSERT_EQ(read_all(*b_, got, bytes.size()), static_cast<long>(bytes.size()));
+    EXPECT_EQ(got, bytes);
+  }
+}
+
 TEST_F(ComPair, ReadTimeouts) {
   struct Case {
     const char* what;
