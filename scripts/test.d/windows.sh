@@ -81,7 +81,7 @@ done
 # The Linux side: the simulators.
 cmake --preset default >/dev/null
 native_targets=()
-for sim in j74_scale scale-simulator mqsim; do
+for sim in j74_scale scale-simulator; do
   if grep -q "^build $sim:" build/build.ninja 2>/dev/null; then native_targets+=("$sim"); fi
 done
 if [ ${#native_targets[@]} -gt 0 ]; then
