@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -159,9 +160,11 @@ class Win32SerialPort final : public SerialPort {
     if (closed_) return false;
     closed_ = true;
     // Wake a read or write that waits, and let it leave before the handle goes, so that no call
-    // ever uses a handle value the system may already have handed out again.
+    // ever uses a handle value the system may already have handed out again. A woken call leaves
+    // within milliseconds; one that has not after the grace period belongs to a thread the system
+    // has ended (a process exiting ends every other thread first) and will never leave.
     SetEvent(closing_.get());
-    idle_.wait(lock, [this] { return in_use_ == 0; });
+    idle_.wait_for(lock, std::chrono::seconds(2), [this] { return in_use_ == 0; });
     const bool ok = CloseHandle(h_) != FALSE;
     h_ = INVALID_HANDLE_VALUE;
     return ok;
