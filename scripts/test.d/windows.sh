@@ -158,13 +158,15 @@ wait_for_link "$dosdevices/com5" && wait_for_link "$dosdevices/com6" || fail "so
 log=$(mktemp -d)
 
 # Runs a program of the x86_64 build under Wine, in a fresh working folder (where the libraries
-# write their files); its output goes to $1.
+# write their files); its output goes to $1. A program that hangs is ended after $limit seconds
+# (test suites take a few seconds here).
+limit=300
 run_wine() {
   local out=$1 exe=$2
   shift 2
   local work
   work=$(mktemp -d "$log/work.XXXXXX")
-  (cd "$work" && timeout 600 "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1
+  (cd "$work" && timeout "$limit" "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1
 }
 
 # Every test executable of the x86_64 build.

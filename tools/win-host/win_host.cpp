@@ -63,6 +63,10 @@ class Library {
     if (h_) FreeLibrary(h_);
   }
   explicit operator bool() const { return h_ != nullptr; }
+  void unload() {
+    if (h_) FreeLibrary(h_);
+    h_ = nullptr;
+  }
 
   template <typename Fn>
   Fn get(const char* export_name) {
@@ -209,6 +213,21 @@ int weighlib(int port, int model, double net) {
   check(last_message() == "Opera\xe7\xe3o realizada com sucesso.",
         "ExibeMsgErro after a success returns and keeps the success text");
 
+  // The low-level exports on a port the host holds.
+  const bool seven_even = model == 0 || model == 2 || model == 3;
+  HANDLE h = nullptr;
+  const int attached =
+      attach(&h, port, 9600, seven_even ? 7 : 8, seven_even ? 2 : 0, seven_even ? 2 : 0);
+  check(attached == 0, "AttachScale: " + std::to_string(attached));
+  int result = 0;
+  char gross[9] = "", tare[9] = "", net_text[9] = "", unit[3] = "";
+  for (int i = 0; i < 10 && result != 2; ++i)
+    result = read_scale(&h, static_cast<unsigned>(model), gross, tare, net_text, unit);
+  check(result == 2 && net_text[0] != '\0',
+        "ReadScale: " + std::to_string(result) + " net \"" + net_text + "\"");
+  check(dettach(&h) != 0, "DettachScale closes the port");
+  check(dettach(&h) == 0, "DettachScale again: nothing to close");
+
   const WLBool started = inicializa(0);
   check(started == 1, "InicializaLeitura(0): 1 " + last_message());
   double status = -1;
@@ -226,20 +245,18 @@ int weighlib(int port, int model, double net) {
                                             "a n\xe3o foi inicializada.",
         "ObtemInformacao after FinalizaLeitura: not started");
 
-  // The low-level exports on a port the host holds.
-  const bool seven_even = model == 0 || model == 2 || model == 3;
-  HANDLE h = nullptr;
-  const int attached =
-      attach(&h, port, 9600, seven_even ? 7 : 8, seven_even ? 2 : 0, seven_even ? 2 : 0);
-  check(attached == 0, "AttachScale: " + std::to_string(attached));
-  int result = 0;
-  char gross[9] = "", tare[9] = "", net_text[9] = "", unit[3] = "";
-  for (int i = 0; i < 10 && result != 2; ++i)
-    result = read_scale(&h, static_cast<unsigned>(model), gross, tare, net_text, unit);
-  check(result == 2 && net_text[0] != '\0',
-        "ReadScale: " + std::to_string(result) + " net \"" + net_text + "\"");
-  check(dettach(&h) != 0, "DettachScale closes the port");
-  check(dettach(&h) == 0, "DettachScale again: nothing to close");
+  // The reading thread may still be ending: unloading now must neither wait for ever nor pull
+  // the code from under it.
+  HANDLE unloader = CreateThread(
+      nullptr, 0,
+      [](void* l) -> DWORD {
+        static_cast<Library*>(l)->unload();
+        return 0;
+      },
+      &lib, 0, nullptr);
+  check(unloader && WaitForSingleObject(unloader, 20000) == WAIT_OBJECT_0,
+        "FreeLibrary right after FinalizaLeitura returns (it hangs when it waits for the thread)");
+  if (unloader) CloseHandle(unloader);
   return g_failures ? 1 : 0;
 }
 
