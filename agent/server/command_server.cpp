@@ -14,6 +14,7 @@
 #include "platform/host_name.h"
 #include "receipt/receipt_job.h"
 #include "server/access.h"
+#include "server/http_connection.h"
 #include "server/request_log.h"
 #include "server/request_values.h"
 
@@ -52,7 +53,7 @@ struct CommandServer::Impl {
   std::vector<std::pair<std::string, Command>> table;
   LogSink sink;
 
-  std::unique_ptr<httplib::Server> http;
+  std::unique_ptr<AgentHttpServer> http;
   std::thread listener;
   int port = 0;
 
@@ -172,7 +173,7 @@ void CommandServer::set_log_sink(LogSink sink) {
 
 void CommandServer::start() {
   if (impl_->http) return;
-  auto http = std::make_unique<httplib::Server>();
+  auto http = std::make_unique<AgentHttpServer>();
   http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
   http->set_payload_max_length(kMaxBodyBytes);
   http->set_read_timeout(kReadTimeoutSeconds, 0);

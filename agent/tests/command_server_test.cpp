@@ -106,6 +106,7 @@ TEST_F(ServerTest, RequestsTable) {
       {"GET", "/velmor?ping", {}, "", 200, empty_reply, ""},
       {"GET", "/velmor?b=ping&a=x", {}, "", 200, kPingBody, "ping"},
       {"GET", "/velm%6Fr?cmd=ping", {}, "", 200, kPingBody, "ping"},
+      {"GET", "/velmor?a=x?y&b=ping", {}, "", 200, empty_reply, "x?y"},  // "?" inside the query
       {"POST", "/velmor?x=y", {form}, "c=ping", 200, kPingBody, "ping"},
       {"HEAD", "/velmor?cmd=ping", {}, "", 200, "", "ping"},
       // the gate: nothing runs, nothing is logged

@@ -263,7 +263,7 @@ TEST_F(CupsTest, ReceiptToShareAndMissingQueue) {
   const auto r = http_request(
       "GET", url(*server,
                  "c=imprimir&f=VORTEK&p=%5C%5C127.0.0.1%5Cqueue&"
-                 "m=ESC_QRCODE_INICIO%5Cnhttps://nfce.example/%3Fp=1%5CnESC_QRCODE_FIM"));
+                 "m=ESC_QRCODE_INICIO%5Cnhttps://nfce.example/?p=1%5CnESC_QRCODE_FIM"));
   EXPECT_EQ(r.status, 200) << r.body;
   const std::string want =
       tavrino::receipt_job(tavrino::PrinterFamily::Vortek,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/http_connection.h"
 #include "server/request_values.h"
 
 using tavrino::RequestValues;
@@ -53,4 +54,20 @@ TEST(RequestValues, CharsetParameter) {
   EXPECT_EQ(tavrino::content_type_charset("application/x-www-form-urlencoded"), "");
   EXPECT_TRUE(tavrino::is_form_content_type("Application/X-WWW-Form-Urlencoded ; charset=x"));
   EXPECT_FALSE(tavrino::is_form_content_type("multipart/form-data; boundary=x"));
+}
+
+TEST(RequestLine, SecondQuestionMarkIsEscaped) {
+  struct Case {
+    const char* line;
+    const char* want;
+  } cases[] = {
+      {"GET /velmor?a=1 HTTP/1.1\r\n", "GET /velmor?a=1 HTTP/1.1\r\n"},
+      {"GET /velmor?a=http://x/?p=1?q HTTP/1.1\r\n",
+       "GET /velmor?a=http://x/%3Fp=1%3Fq HTTP/1.1\r\n"},
+      {"GET /velmor HTTP/1.1\r\n", "GET /velmor HTTP/1.1\r\n"},
+      {"POST /velmor?? HTTP/1.0\n", "POST /velmor?%3F HTTP/1.0\n"},
+      {"garbage\r\n", "garbage\r\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tavrino::mend_request_line(c.line), c.want) << c.line;
 }

@@ -135,7 +135,14 @@ class PosixSerialPort final : public SerialPort {
     if (!use) return false;
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0 || !apply_line_settings(tio, s)) return false;
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+    if (::tcsetattr(fd_, TCSANOW, &tio) == 0) return true;
+    // A pseudo-terminal carries no character framing: the kernel keeps 8 bits without parity and
+    // the C library reports that as EINVAL. Accept it when everything else was taken.
+    termios now{};
+    if (errno != EINVAL || ::tcgetattr(fd_, &now) != 0) return false;
+    constexpr tcflag_t kFraming = CSIZE | PARENB | PARODD | CMSPAR;
+    return (now.c_cflag & ~kFraming) == (tio.c_cflag & ~kFraming) &&
+           ::cfgetospeed(&now) == ::cfgetospeed(&tio);
   }
 
   bool set_timeouts(const SerialTimeouts& t) override {

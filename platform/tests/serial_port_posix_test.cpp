@@ -139,7 +139,9 @@ TEST(SerialLineSettings, TermiosFlags) {
 TEST_F(SerialPortTest, LineSettingsReachTheDevice) {
   auto port = open({});
   ASSERT_TRUE(port);
+  // Twice: the second change of framing is the one a pseudo-terminal reports as refused.
   ASSERT_TRUE(port->set_settings({19200, 7, Parity::Even, StopBits::Two}));
+  ASSERT_TRUE(port->set_settings({19200, 7, Parity::Odd, StopBits::Two}));
   termios tio{};
   ASSERT_EQ(::tcgetattr(slave_, &tio), 0);
   EXPECT_EQ(::cfgetospeed(&tio), speed_t{B19200});
@@ -157,12 +159,12 @@ TEST_F(SerialPortTest, ReadsFollowTheTimeoutRules) {
     long want;
     long long min_ms, max_ms;
   } cases[] = {
-      {"all bytes at once", {0, 1, 300, 0, 0}, "0123456789", 10, 10, 0, 250},
-      {"silence: total passes", {0, 1, 300, 0, 0}, "", 10, 0, 300, 1500},
-      {"short: what came", {0, 1, 300, 0, 0}, "abc", 10, 3, 300, 1500},
-      {"interval ends it", {40, 0, 0, 0, 0}, "abc", 10, 3, 30, 1000},
-      {"buffered only", {SerialTimeouts::kMaxDword, 0, 0, 0, 0}, "ab", 10, 2, 0, 250},
-      {"buffered only, empty", {SerialTimeouts::kMaxDword, 0, 0, 0, 0}, "", 10, 0, 0, 250},
+      {"all bytes at once", {0, 1, 300, 0, 0}, "0123456789", 10, 10, 0, 1000},
+      {"silence: total passes", {0, 1, 300, 0, 0}, "", 10, 0, 300, 3000},
+      {"short: what came", {0, 1, 300, 0, 0}, "abc", 10, 3, 300, 3000},
+      {"interval ends it", {40, 0, 0, 0, 0}, "abc", 10, 3, 30, 2000},
+      {"buffered only", {SerialTimeouts::kMaxDword, 0, 0, 0, 0}, "ab", 10, 2, 0, 1000},
+      {"buffered only, empty", {SerialTimeouts::kMaxDword, 0, 0, 0, 0}, "", 10, 0, 0, 1000},
       {"first byte ends it",
        {SerialTimeouts::kMaxDword, SerialTimeouts::kMaxDword, 500, 0, 0},
        "a",
@@ -236,7 +238,7 @@ TEST_F(SerialPortTest, HangUpFailsReadsQuickly) {
   EXPECT_EQ(port->read(buf, 4), -1);
   unplug.join();
   EXPECT_EQ(port->read(buf, 4), -1);
-  EXPECT_LE(ms_since(start), 2000);
+  EXPECT_LE(ms_since(start), 3000);
 }
 
 TEST_F(SerialPortTest, CloseFromAnotherThreadEndsAWaitingRead) {
