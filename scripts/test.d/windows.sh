@@ -133,6 +133,9 @@ cleanup() {
 trap cleanup EXIT
 
 say "preparing a Wine prefix in $WINEPREFIX"
+# One server for the whole leg: a program that starts while the previous one's server is
+# shutting down can stall for good.
+"$wineserver" -p
 timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
 if [ ! -d "$WINEPREFIX/dosdevices" ]; then
   fail "wineboot did not create $WINEPREFIX/dosdevices"
@@ -166,7 +169,10 @@ run_wine() {
   shift 2
   local work
   work=$(mktemp -d "$log/work.XXXXXX")
-  (cd "$work" && timeout "$limit" "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1
+  local rc=0
+  (cd "$work" && timeout "$limit" "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1 || rc=$?
+  if [ "$rc" -eq 124 ]; then echo "windows: $exe still running after $limit s, ended" >>"$out"; fi
+  return "$rc"
 }
 
 # Every test executable of the x86_64 build.

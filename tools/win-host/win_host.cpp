@@ -148,6 +148,11 @@ int j74(int port, const std::string& weight, const std::string& folder) {
   return g_failures ? 1 : 0;
 }
 
+DWORD WINAPI unload_library(void* lib) {
+  static_cast<Library*>(lib)->unload();
+  return 0;
+}
+
 using WLBool = unsigned char;
 using ObtemNomeBalancaFn = void(WINAPI*)(unsigned, char*);
 using GetScaleRecordCountFn = int(WINAPI*)();
@@ -247,13 +252,7 @@ int weighlib(int port, int model, double net) {
 
   // The reading thread may still be ending: unloading now must neither wait for ever nor pull
   // the code from under it.
-  HANDLE unloader = CreateThread(
-      nullptr, 0,
-      [](void* l) -> DWORD {
-        static_cast<Library*>(l)->unload();
-        return 0;
-      },
-      &lib, 0, nullptr);
+  HANDLE unloader = CreateThread(nullptr, 0, unload_library, &lib, 0, nullptr);
   check(unloader && WaitForSingleObject(unloader, 20000) == WAIT_OBJECT_0,
         "FreeLibrary right after FinalizaLeitura returns (it hangs when it waits for the thread)");
   if (unloader) CloseHandle(unloader);
