@@ -127,7 +127,7 @@ cleanup() {
   local p
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
-  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
@@ -135,7 +135,7 @@ trap cleanup EXIT
 say "preparing a Wine prefix in $WINEPREFIX"
 # One server for the whole leg: a program that starts while the previous one's server is
 # shutting down can stall for good.
-"$wineserver" -p
+"$wineserver" -p >/dev/null 2>&1
 timeout 300 "$wine" wineboot -i >/dev/null 2>&1 || true
 if [ ! -d "$WINEPREFIX/dosdevices" ]; then
   fail "wineboot did not create $WINEPREFIX/dosdevices"
