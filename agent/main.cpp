@@ -11,6 +11,7 @@
 #include "platform/install_dir.h"
 #include "server/command_server.h"
 #include "settings/settings.h"
+#include "signing_setup.h"
 
 namespace {
 
@@ -21,7 +22,13 @@ extern "C" void on_signal(int) { g_stop = true; }
 int run_headless() {
   platform::ensure_install_folder();
   const auto path = tavrino::settings_path();
-  tavrino::CommandServer server(tavrino::load_settings(path));
+  const tavrino::Settings settings = tavrino::load_settings(path);
+  tavrino::CommandServer server(settings);
+  if (const auto error = tavrino::prepare_certificate_settings(); !error.empty())
+    std::fprintf(stderr, "Tavrino: %s\n", error.c_str());
+  // Headless: the serial number comes from Certificado.txt.
+  tavrino::install_signing_commands(
+      server, tavrino::signing_context(settings, tavrino::serial_from_settings_file()));
   server.set_log_sink([](const std::vector<std::string>& lines) {
     std::string block;
     for (const auto& l : lines) block += l + "\n";

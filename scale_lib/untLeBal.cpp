@@ -22,11 +22,13 @@ namespace {
 
 const char g_separator = platform::regional_decimal_separator();
 
-// Forwards to the thread's port and notes whether the port failed during a cycle.
+// Forwards to the thread's port and notes whether the port failed, or was used at all, during a
+// cycle.
 class WatchedPort final : public platform::SerialPort {
  public:
   explicit WatchedPort(platform::SerialPort& port) : port_(port) {}
   bool failed = false;
+  bool used = false;
 
   bool set_settings(const platform::SerialSettings& s) override { return port_.set_settings(s); }
   bool set_timeouts(const platform::SerialTimeouts& t) override { return port_.set_timeouts(t); }
@@ -40,14 +42,16 @@ class WatchedPort final : public platform::SerialPort {
 
  private:
   long note(long r) {
+    used = true;
     if (r < 0) failed = true;
     return r;
   }
   platform::SerialPort& port_;
 };
 
-// A port that failed (unplugged, closed) makes every read fail at once; the thread then waits
-// this long between cycles instead of spinning.
+// A port that failed (unplugged, closed) makes every read fail at once, and a model number
+// without a reader (a settings file may hold up to 99) returns at once without the port; the
+// thread then waits this long between cycles instead of spinning.
 constexpr auto kFailedPortPause = std::chrono::milliseconds(200);
 
 }  // namespace
@@ -176,6 +180,7 @@ void TLeBalanca::execute(std::stop_token stop, std::shared_ptr<platform::SerialP
     std::condition_variable_any pause;
     while (!stop.stop_requested()) {
       watched.failed = false;
+      watched.used = false;
       if (price_request_.load(std::memory_order_acquire) == -1) {
         const double price = price_to_send_.load(std::memory_order_relaxed);
         const int sent = write_zkt(watched, clock_, price_digits(price).c_str());
@@ -205,7 +210,7 @@ void TLeBalanca::execute(std::stop_token stop, std::shared_ptr<platform::SerialP
         status_.store(result, std::memory_order_release);
         notify_progress();
       }
-      if (watched.failed && !stop.stop_requested()) {
+      if ((watched.failed || !watched.used) && !stop.stop_requested()) {
         std::unique_lock lock(pause_mutex);
         pause.wait_for(lock, stop, kFailedPortPause, [] { return false; });
       }

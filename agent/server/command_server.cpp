@@ -85,7 +85,7 @@ struct CommandServer::Impl {
       res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
 
     std::lock_guard lock(command_lock);
-    const auto values = request_values(req.target, req.get_header_value("Content-Type"),
+    const auto values = request_values(request_target(req), req.get_header_value("Content-Type"),
                                        req.method == "POST" ? std::string_view(req.body) : "");
     const std::string& word = value_at(values, 0);
     CommandReply reply;

@@ -1,16 +1,26 @@
 #include "server/http_connection.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 #include "platform/socket_io.h"
 
 namespace tavrino {
 namespace {
 
-// Longer lines than the library accepts are passed on untouched so it answers them itself.
-constexpr size_t kMaxMendedLine = 16 * 1024;
+// Longer lines are passed on untouched so the library answers them itself (414); a form body
+// may be as long.
+constexpr size_t kMaxMendedLine = 1 << 20;
+// Lines above this lose their query to request_target(); well below the library's own limit,
+// which counts the method, the version and the line break as well.
+constexpr size_t kLibraryLineLimit = 4096;
+
+// The query kept aside for the request this thread is serving: a connection's requests are read
+// and handled on one thread, one after another.
+thread_local std::optional<std::string> t_kept_query;
 
 class ConnectionStream : public httplib::Stream {
  public:
@@ -62,7 +72,11 @@ class ConnectionStream : public httplib::Stream {
       off_ = static_cast<size_t>(end - buf_.begin());
       if (nl != buf_.end() || line.size() > kMaxMendedLine) break;
     }
-    if (line.size() <= kMaxMendedLine) line = mend_request_line(line);
+    t_kept_query.reset();
+    if (line.size() <= kMaxMendedLine) {
+      line = mend_request_line(line);
+      t_kept_query = set_aside_long_query(line, kLibraryLineLimit);
+    }
     buf_ = line + buf_.substr(off_);
     off_ = 0;
   }
@@ -86,12 +100,33 @@ class ConnectionStream : public httplib::Stream {
   size_t off_ = 0;
 };
 
+bool library_knows_method(std::string_view method) {
+  for (const char* m :
+       {"GET", "HEAD", "POST", "PUT", "DELETE", "CONNECT", "OPTIONS", "TRACE", "PATCH", "PRI"}) {
+    if (method == m) return true;
+  }
+  return false;
+}
+
+bool is_method_token(std::string_view method) {
+  if (method.empty()) return false;
+  for (const char c : method) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!std::isalnum(u) && std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string mend_request_line(const std::string& line) {
   const auto method_end = line.find(' ');
   const auto version_start = line.rfind(' ');
   if (method_end == std::string::npos || version_start <= method_end) return line;
+  const std::string_view method(line.data(), method_end);
+  if (!library_knows_method(method) && is_method_token(method))
+    return mend_request_line("OPTIONS" + line.substr(method_end));
   const auto query = line.find('?', method_end + 1);
   if (query == std::string::npos || query >= version_start) return line;
   std::string out = line.substr(0, query + 1);
@@ -104,6 +139,22 @@ std::string mend_request_line(const std::string& line) {
   }
   out += line.substr(version_start);
   return out;
+}
+
+std::optional<std::string> set_aside_long_query(std::string& line, size_t limit) {
+  if (line.size() <= limit) return std::nullopt;
+  const auto method_end = line.find(' ');
+  const auto version_start = line.rfind(' ');
+  if (method_end == std::string::npos || version_start <= method_end) return std::nullopt;
+  const auto query = line.find('?', method_end + 1);
+  if (query == std::string::npos || query >= version_start) return std::nullopt;
+  std::string kept = line.substr(query + 1, version_start - query - 1);
+  line.erase(query + 1, version_start - query - 1);
+  return kept;
+}
+
+std::string request_target(const httplib::Request& req) {
+  return t_kept_query ? req.target + *t_kept_query : req.target;
 }
 
 bool AgentHttpServer::process_and_close_socket(socket_t sock) {

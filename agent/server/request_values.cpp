@@ -102,13 +102,12 @@ RequestValues request_values(std::string_view target, std::string_view content_t
   const auto hash = query.find('#');
   if (hash != std::string_view::npos) query = query.substr(0, hash);
 
-  std::string text;
-  if (is_form_content_type(content_type) && !body.empty()) text = body;
-  if (!query.empty()) {
-    if (!text.empty()) text += '&';
-    text += query;
-  }
-  return parse_values(text, content_type_charset(content_type));
+  // Each text is split on its own: a trailing "&" of the body adds no entry before the query's.
+  const auto charset = content_type_charset(content_type);
+  RequestValues values;
+  if (is_form_content_type(content_type)) values = parse_values(body, charset);
+  for (auto& v : parse_values(query, charset)) values.push_back(std::move(v));
+  return values;
 }
 
 }  // namespace tavrino

@@ -26,6 +26,11 @@ struct Settings {
   // [suporte]
   std::string support_contacts = "suporte@tavrino.com.br";
 
+  // [certificado]
+  // PKCS#11 modules that reach the A3 tokens (outside Windows, where the user's certificate store
+  // is used); the p11-kit proxy reaches every token the system has registered.
+  std::vector<std::string> pkcs11_modules = {"p11-kit-proxy.so"};
+
   // [impressao]
   int share_ipp_port = 631;  // IPP port of printer shares elsewhere than Windows
 };

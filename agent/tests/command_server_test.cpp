@@ -109,6 +109,8 @@ TEST_F(ServerTest, RequestsTable) {
       {"GET", "/velmor?a=x?y&b=ping", {}, "", 200, empty_reply, "x?y"},  // "?" inside the query
       {"POST", "/velmor?x=y", {form}, "c=ping", 200, kPingBody, "ping"},
       {"HEAD", "/velmor?cmd=ping", {}, "", 200, "", "ping"},
+      // a receipt sent by GET is often longer than 8 KiB
+      {"GET", "/velmor?a=ping&m=" + std::string(20000, 'x') + "?y", {}, "", 200, kPingBody, "ping"},
       // the gate: nothing runs, nothing is logged
       {"GET", "/VELMOR?cmd=ping", {}, "", 200, "", nullptr},
       {"GET", "/velmor/?cmd=ping", {}, "", 200, "", nullptr},
@@ -117,6 +119,7 @@ TEST_F(ServerTest, RequestsTable) {
       {"PUT", "/velmor?cmd=ping", {}, "cmd=ping", 200, "", nullptr},
       {"DELETE", "/velmor?cmd=ping", {}, "", 200, "", nullptr},
       {"TRACE", "/velmor?cmd=ping", {}, "", 200, "", nullptr},
+      {"PROPFIND", "/velmor?cmd=ping", {}, "", 200, "", nullptr},
       // who may call
       {"GET", "/velmor?cmd=ping", {"Origin: https://evil.example"}, "", 403, "", nullptr},
       {"GET", "/velmor?cmd=ping", {"Origin: null"}, "", 403, "", nullptr},
@@ -205,10 +208,17 @@ TEST_F(ServerTest, InstalledCommandGetsItsArgumentsAndFillsTheLog) {
   ASSERT_EQ(blocks().size(), 1u);
   EXPECT_EQ(blocks()[0][6], "Arquivo: nota fiscal.xml");
 
+  // A long target reaches the command whole, a "?" inside it included.
+  const std::string long_name = std::string(9000, 'n') + "?" + std::string(9000, 'm');
+  r = http_request("GET", base_ + "/velmor?a=download&b=" + long_name + "&c=http://x");
+  EXPECT_EQ(r.status, 200);
+  ASSERT_EQ(blocks().size(), 2u);
+  EXPECT_EQ(blocks()[1][6], "Arquivo: " + long_name);
+
   r = http_request("GET", base_ + "/velmor?a=download&b=x&c=&d=&e=&f=6");
   EXPECT_EQ(r.status, 500);
   EXPECT_EQ(r.body, "argumento 5 inesperado");
-  EXPECT_EQ(blocks().size(), 1u);
+  EXPECT_EQ(blocks().size(), 2u);
 
   EXPECT_THROW(server_->set_command("Ping", nullptr), std::invalid_argument);
 }

@@ -20,6 +20,7 @@
 
 #include "http_client.h"
 #include "label/label_job.h"
+#include "platform/raw_printer.h"
 #include "receipt/receipt_job.h"
 #include "server/command_server.h"
 
@@ -132,6 +133,31 @@ TEST(PrintToPort, ReceiptReachesThePseudoTerminalBehindCom3Unchanged) {
   EXPECT_EQ(log.size(), 9u);
 
   server->stop();
+  close(master);
+  close(slave);
+  fs::remove_all(devices);
+}
+
+// A printer that stops taking bytes fails the job within the time limit instead of holding the
+// command lock for ever.
+TEST(PrintToPort, StoppedPrinterFailsInTime) {
+  int master = -1, slave = -1;
+  char slave_name[256];
+  ASSERT_EQ(openpty(&master, &slave, slave_name, nullptr, nullptr), 0);
+  ASSERT_EQ(tcflow(slave, TCOOFF), 0);  // output suspended, as a printer out of paper holds it
+  const auto devices = fresh_dir("tavrino-devices-stopped");
+  fs::create_symlink(slave_name, devices / "com5");
+  setenv("TAVRINO_DEVICES", devices.c_str(), 1);
+
+  platform::RawPrintOptions options;
+  options.timeout_seconds = 1;
+  try {
+    platform::write_raw("COM5", std::string(64 * 1024, 'x'), options);
+    ADD_FAILURE() << "a stopped printer took the whole job";
+  } catch (const platform::RawPrintError& e) {
+    EXPECT_NE(std::string(e.what()).find("COM5"), std::string::npos) << e.what();
+  }
+
   close(master);
   close(slave);
   fs::remove_all(devices);

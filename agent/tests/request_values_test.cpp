@@ -28,6 +28,8 @@ TEST(RequestValues, TargetAndBodyByPosition) {
       {"/velmor?a=%80", "", "", {"\xC2\x80"}},
       // form body first, then the query
       {"/velmor?c=3", "application/x-www-form-urlencoded", "a=1&b=2", {"1", "2", "3"}},
+      {"/velmor?c=3", "application/x-www-form-urlencoded", "a=1&", {"1", "3"}},
+      {"/velmor?&c=3", "application/x-www-form-urlencoded", "a=1", {"1", "", "3"}},
       {"/velmor", "application/x-www-form-urlencoded; charset=UTF-8", "a=%C3%A7", {"\xC3\xA7"}},
       {"/velmor",
        "application/x-www-form-urlencoded; charset=windows-1252",
@@ -68,6 +70,32 @@ TEST(RequestLine, SecondQuestionMarkIsEscaped) {
       {"POST /velmor?? HTTP/1.0\n", "POST /velmor?%3F HTTP/1.0\n"},
       {"garbage\r\n", "garbage\r\n"},
       {"", ""},
+      // methods the library does not know are every other method, like OPTIONS
+      {"PROPFIND /velmor?a=1?b HTTP/1.1\r\n", "OPTIONS /velmor?a=1%3Fb HTTP/1.1\r\n"},
+      {"get /velmor HTTP/1.1\r\n", "OPTIONS /velmor HTTP/1.1\r\n"},
+      {"TRACE /velmor HTTP/1.1\r\n", "TRACE /velmor HTTP/1.1\r\n"},
+      {"G(T /velmor HTTP/1.1\r\n", "G(T /velmor HTTP/1.1\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(tavrino::mend_request_line(c.line), c.want) << c.line;
+}
+
+TEST(RequestLine, LongQueryIsSetAside) {
+  struct Case {
+    std::string line;
+    size_t limit;
+    std::string want_line;
+    std::optional<std::string> want_query;
+  } cases[] = {
+      {"GET /velmor?a=1 HTTP/1.1\r\n", 100, "GET /velmor?a=1 HTTP/1.1\r\n", std::nullopt},
+      {"GET /velmor?a=1&b=2 HTTP/1.1\r\n", 10, "GET /velmor? HTTP/1.1\r\n", "a=1&b=2"},
+      {"GET /velmor/long/path HTTP/1.1\r\n", 10, "GET /velmor/long/path HTTP/1.1\r\n",
+       std::nullopt},
+      {"GET /velmor?" + std::string(20000, 'x') + " HTTP/1.1\r\n", 4096,
+       "GET /velmor? HTTP/1.1\r\n", std::string(20000, 'x')},
+  };
+  for (auto& c : cases) {
+    std::string line = c.line;
+    EXPECT_EQ(tavrino::set_aside_long_query(line, c.limit), c.want_query) << c.line.substr(0, 40);
+    EXPECT_EQ(line, c.want_line);
+  }
 }

@@ -133,15 +133,22 @@ class Session {
     return unscramble(std::string_view(get_buffer_.data(), received));
   }
 
-  // Closes the queues and ends the connection. A failure here counts only when none came before.
+  // Closes the queues and ends the connection. After a failure the cleanup's own failures do not
+  // hide it; otherwise each failure here replaces the one before, the disconnect's last.
   void finish() {
-    close(request_, "Erro [1] no XCLOSE. Código de erro: ");
-    close(reply_, "Erro [2] no XCLOSE. Código de erro: ");
+    const bool earlier_failure = failed();
+    const auto report = [&](std::string message) {
+      if (!earlier_failure) failure_ = std::move(message);
+    };
+    if (const auto reason = close(request_))
+      report(with_reason("Erro [1] no XCLOSE. Código de erro: ", *reason));
+    if (const auto reason = close(reply_))
+      report(with_reason("Erro [2] no XCLOSE. Código de erro: ", *reason));
     if (connected_ && owns_connection_) {
       MQLONG cc = 0, reason = 0;
       mq_.disc(&hconn_, &cc, &reason);
       if (reason != mqi::MQRC_NONE || cc == mqi::MQCC_FAILED)
-        fail(with_reason("Erro [1] no XDISC. Código de erro: ", reason));
+        report(with_reason("Erro [1] no XDISC. Código de erro: ", reason));
     }
     connected_ = false;
   }
@@ -167,12 +174,14 @@ class Session {
     return true;
   }
 
-  void close(std::optional<MQHOBJ>& handle, std::string_view reason_text) {
-    if (!handle) return;
+  // The reason of a failed close; nothing when it closed (or the queue was never opened).
+  std::optional<MQLONG> close(std::optional<MQHOBJ>& handle) {
+    if (!handle) return std::nullopt;
     MQLONG cc = 0, reason = 0;
     mq_.close(hconn_, &*handle, mqi::MQCO_NONE, &cc, &reason);
     handle.reset();
-    if (reason != mqi::MQRC_NONE || cc == mqi::MQCC_FAILED) fail(with_reason(reason_text, reason));
+    if (reason == mqi::MQRC_NONE && cc != mqi::MQCC_FAILED) return std::nullopt;
+    return reason;
   }
 
   const MqApi& mq_;

@@ -202,6 +202,9 @@ TEST_F(ConsKredinaTest, FailuresReportTheStepAndCloseWhatWasOpened) {
   const std::string open_reply = "MQOPEN 'SYSTEM.MQSC.REPLY.QUEUE' options=8193...cc=0 rc=0";
   const std::string close_request = "MQCLOSE 'CONSULTA.INPUT.FILA' options=0 cc=0 rc=0";
   const std::string close_reply = "MQCLOSE '" + kDyn + "' options=0 cc=0 rc=0";
+  const std::string close_request_failed = "MQCLOSE 'CONSULTA.INPUT.FILA' options=0 cc=2 rc=2009";
+  const std::string close_reply_failed = "MQCLOSE '" + kDyn + "' options=0 cc=2 rc=2009";
+  const std::string get_line = "MQGET '" + kDyn + "'...cc=0 rc=0";
   const std::string connect = "MQCONN qmgr='QMSIM' cc=0 rc=0";
   const struct {
     const char* what;
@@ -264,6 +267,29 @@ TEST_F(ConsKredinaTest, FailuresReportTheStepAndCloseWhatWasOpened) {
        {connect, open_request, open_reply, put_line + " cc=0 rc=0",
         "MQGET '" + kDyn + "' options=16385 wait=150000...cc=2 rc=2033", close_request, close_reply,
         "MQDISC cc=0 rc=0"}},
+      // Closing after a whole answer: each failure replaces the one before.
+      {"both closes fail",
+       "close_failed",
+       "QMSIM     ",
+       "CONSULTA       ",
+       "Erro [2] no XCLOSE. Código de erro: 2009",
+       {connect, open_request, open_reply, put_line + " cc=0 rc=0", get_line, close_request_failed,
+        close_reply_failed, "MQDISC cc=0 rc=0"}},
+      {"closes and disconnect fail",
+       "close_failed,disc_failed",
+       "QMSIM     ",
+       "CONSULTA       ",
+       "Erro [1] no XDISC. Código de erro: 2009",
+       {connect, open_request, open_reply, put_line + " cc=0 rc=0", get_line, close_request_failed,
+        close_reply_failed, "MQDISC cc=2 rc=2009"}},
+      // Closing after a failure: the cleanup's own failures do not hide it.
+      {"put refused, then closes and disconnect fail",
+       "put_inhibited,close_failed,disc_failed",
+       "QMSIM     ",
+       "CONSULTA       ",
+       "Erro [1] no XPUT. Código de erro: 2051",
+       {connect, open_request, open_reply, put_line + " cc=2 rc=2051", close_request_failed,
+        close_reply_failed, "MQDISC cc=2 rc=2009"}},
   };
   set_env("MQSIM_MAX_WAIT_MS", "100");
   for (const auto& c : cases) {

@@ -14,6 +14,16 @@ namespace {
 
 const QColor kTitleColour(32, 112, 255);  // TColor 16740384
 
+// The link after a port failed to open: nothing goes out, nothing comes back, so an update tried
+// on it ends in "Tente novamente!" like any silent printer.
+class ClosedLink final : public firmsend::Link {
+ public:
+  void purge() override {}
+  bool write(std::span<const uint8_t>) override { return false; }
+  firmsend::Bytes read() override { return {}; }
+  bool is_tcp() const override { return false; }
+};
+
 const char kWarning[] =
     "Todos os dados da FLASH serão apagados!\r\n\n"
     "NÃO INTERROMPA O PROCESSO!\r\n\n"
@@ -83,16 +93,17 @@ TfmMain::TfmMain(FirmSendServices services, QWidget* parent)
       w->setEnabled(false);
     }
   }
-  // Connected after the first selection, which the creation makes itself.
-  connect(ui->cbPorta, &QComboBox::currentIndexChanged, this, &TfmMain::cbPortaChange);
+  // Every choice of the user, the same port again included (that is how a printer switched on
+  // late gets probed); the first selection the creation makes itself.
+  connect(ui->cbPorta, &QComboBox::activated, this, &TfmMain::cbPortaChange);
 
   const auto& image = *services_.image;
   if (image.test_pattern) {
     // Never to be mistaken for a printer's firmware.
-    ui->lbMain->setText("V. TESTE");
+    ui->lbMain->setText("V.TESTE");
     ui->lbRelease->setText("IMAGEM DE TESTE - NÃO USAR");
   } else {
-    ui->lbMain->setText("V. " + QString::fromStdString(image.version));
+    ui->lbMain->setText("V." + QString::fromStdString(image.version));
   }
   TimerNoImpr.start();
   ui->StaticText1->setText(QString::fromUtf8(kWarning));
@@ -218,9 +229,10 @@ void TfmMain::TimerNoImprTimer() {
 }
 
 void TfmMain::btEnviarClick() {
-  if (!link_ || busy_) return;
-  firmsend::run_update(*link_, *services_.sleeper, *services_.dialogs, *this, printer_,
-                       *services_.image, services_.update);
+  if (busy_) return;
+  ClosedLink closed;
+  firmsend::run_update(link_ ? *link_ : closed, *services_.sleeper, *services_.dialogs, *this,
+                       printer_, *services_.image, services_.update);
 }
 
 void TfmMain::stop_probe() {

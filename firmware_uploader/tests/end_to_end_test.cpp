@@ -127,6 +127,25 @@ TEST(EndToEndTcp, SilentPrinterEndsAtTheReadLimit) {
   EXPECT_EQ(outcome.message, "Impressora não responde!");
 }
 
+// The simulated printer refuses a block beyond the count the start frame announced, so a host
+// that sends one block too many does not pass.
+TEST(SimulatedPrinter, RefusesABlockBeyondTheAnnouncedCount) {
+  kl500sim::Printer printer(kl500sim::PrinterConfig{"03.11.09", "KL500-0123456789ABC", 0});
+  std::array<uint8_t, kIdentificationLength> ident{};
+  const std::string id = "KL500-0123456789ABC";
+  std::copy(id.begin(), id.end(), ident.begin());
+  printer.feed(mode_command_frame(ident));
+  const PaddedImage image(Bytes(1024, 0x11));
+  auto answer = [&](const Bytes& frame) {
+    const auto actions = printer.feed(frame);
+    return actions.empty() ? Bytes{} : actions.front().bytes;
+  };
+  EXPECT_EQ(answer(start_frame(1, image.checksum())), (Bytes{0x06, 0x00}));
+  EXPECT_EQ(answer(block_frame(0, image.block(0))), (Bytes{0x06, 0x00}));
+  EXPECT_EQ(answer(block_frame(1, image.block(0))), (Bytes{0x15, 0x04}));
+  EXPECT_EQ(printer.report().errors.size(), 1u);
+}
+
 TEST(EndToEndPty, WrongIdentificationInModeCommandIsRefused) {
   Peer peer(false);
   CappedSleeper sleeper;

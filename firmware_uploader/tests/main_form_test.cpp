@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "Main.h"
+#include "fakes.h"
 #include "kl500_printer.h"
 #include "kl500_transport.h"
 #include "serial_link.h"
@@ -75,6 +76,23 @@ class TestMainForm : public QObject {
     return c;
   }
 
+  // The user picks a port from the list, the one already shown included.
+  static void choose(QWidget& w, int index) {
+    auto* cb = find<QComboBox>(w, "cbPorta");
+    cb->setCurrentIndex(index);
+    emit cb->activated(index);
+  }
+
+  static std::unique_ptr<firmsend::Link> answering_link() {
+    auto link = std::make_unique<firmsend::testing::ScriptedLink>();
+    link->reply(firmsend::Bytes{});
+    link->reply(firmsend::Bytes{0x02, '2', '0', '0', '0', '3'});
+    firmsend::Bytes version{0x02, '0', '3', '.', '1', '1', '.', '0', '9'};
+    version.resize(31, ' ');
+    link->reply(version);
+    return link;
+  }
+
  private slots:
   void init() {
     quits = 0;
@@ -91,21 +109,23 @@ class TestMainForm : public QObject {
     TfmMain w(services({}));
     QCOMPARE(w.windowTitle(), QString("ATUALIZADOR IMPRESSORA KL500 ETH"));
     QCOMPARE(w.size(), QSize(343, 441));
-    QCOMPARE(find<QLabel>(w, "lbMain")->text(), QString("V. 03.12.01"));
+    QCOMPARE(find<QLabel>(w, "lbMain")->text(), QString("V.03.12.01"));
     QVERIFY(find<QLabel>(w, "StaticText1")
                 ->text()
                 .startsWith(QString::fromUtf8(
                     "Todos os dados da FLASH serão apagados!\r\n\nNÃO INTERROMPA")));
     QCOMPARE(find<QLineEdit>(w, "edPorta")->text(), QString("50000"));
     w.show();
-    QCOMPARE(find<QLabel>(w, "lbMain")->palette().color(QPalette::WindowText),
-             QColor(32, 112, 255));
+    for (const char* name : {"lbMain", "lbRelease"}) {
+      QCOMPARE(find<QLabel>(w, name)->palette().color(QPalette::WindowText), QColor(32, 112, 255));
+    }
+    QCOMPARE(find<QLabel>(w, "Label1")->text(), QString::fromUtf8(" Porta de Comunicação "));
 
     FirmSendServices s = services({});
     static const auto pattern = firmsend::make_test_pattern(3000);
     s.image = &pattern;
     TfmMain test_build(s);
-    QCOMPARE(find<QLabel>(test_build, "lbMain")->text(), QString("V. TESTE"));
+    QCOMPARE(find<QLabel>(test_build, "lbMain")->text(), QString("V.TESTE"));
   }
 
   void settingsComeFromTheIniWithSafeDefaults() {
@@ -208,6 +228,44 @@ class TestMainForm : public QObject {
     QVERIFY(!dialogs->shown.empty());
     QCOMPARE(dialogs->shown.back(), std::string("Erro: Erro ao abrir porta COM9."));
     QVERIFY(!find<QPushButton>(w, "btEnviar")->isEnabled());
+  }
+
+  void choosingTheSamePortAgainProbesAgain() {
+    // The printer is off when the window opens and switched on later.
+    FirmSendServices s = services({"COM3"});
+    s.sleeper = std::make_shared<firmsend::testing::FakeSleeper>();
+    auto opens = std::make_shared<int>(0);
+    s.open_serial = [opens](const std::string&, int&) -> std::unique_ptr<firmsend::Link> {
+      if ((*opens)++ == 0) return std::make_unique<firmsend::testing::ScriptedLink>();
+      return answering_link();
+    };
+    TfmMain w(s);
+    auto* send = find<QPushButton>(w, "btEnviar");
+    QTest::qWait(100);
+    QVERIFY(!send->isEnabled());
+    choose(w, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 5000);
+    QCOMPARE(*opens, 2);
+    QCOMPARE(find<QLabel>(w, "lbVersion")->text(), QString("03.11.09"));
+  }
+
+  void updateAfterAPortFailedToOpenSaysTryAgain() {
+    // The printer answered on COM3; then COM4, which cannot be opened, is chosen.
+    FirmSendServices s = services({"COM3", "COM4"});
+    s.sleeper = std::make_shared<firmsend::testing::FakeSleeper>();
+    s.open_serial = [](const std::string& port, int&) -> std::unique_ptr<firmsend::Link> {
+      if (port != "COM3") return nullptr;
+      return answering_link();
+    };
+    TfmMain w(s);
+    auto* send = find<QPushButton>(w, "btEnviar");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), 5000);
+    choose(w, 1);
+    QCOMPARE(dialogs->shown.back(), std::string("Erro: Erro ao abrir porta COM4."));
+    QVERIFY(send->isEnabled());
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(dialogs->shown.back(), std::string("Erro: Tente novamente!"));
+    QCOMPARE(quits, 0);
   }
 
   void updateOverUsbPortRunsToTheEnd() {

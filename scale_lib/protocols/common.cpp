@@ -77,6 +77,12 @@ std::string decimals_format(double value, int decimals) {
   return buf;
 }
 
+std::string held_text(const char* buffer, size_t size) {
+  size_t n = 0;
+  while (n < size && buffer[n] != '\0') ++n;
+  return std::string(buffer, n);
+}
+
 void put_text(char* buffer, size_t size, const std::string& value) {
   if (size == 0) return;
   const size_t n = std::min(size - 1, value.size());

@@ -53,6 +53,10 @@ long reader_integer(const char* text);
 // The eight-wide, right-aligned fixed-point text that "%8.<decimals>f" gives.
 std::string decimals_format(double value, int decimals);
 
+// What a caller's buffer of `size` bytes holds, read no further than its end: a host's buffer
+// need not be terminated (a fresh local array, say).
+std::string held_text(const char* buffer, size_t size);
+
 // Writes `value` (at most `size` - 1 characters) into a NUL-terminated buffer of `size` bytes.
 void put_text(char* buffer, size_t size, const std::string& value);
 

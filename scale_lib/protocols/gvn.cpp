@@ -47,7 +47,8 @@ int parse_gvn(const char* f, const std::string& previous_tare, const GenericText
 }  // namespace
 
 int read_gvn(platform::SerialPort& port, Clock& clock, const GenericTexts& t) {
-  const std::string gross(t.gross), tare(t.tare), net(t.net);
+  const std::string gross = held_text(t.gross, 9), tare = held_text(t.tare, 9),
+                    net = held_text(t.net, 9);
   std::memset(t.gross, 0, 9);
   std::memset(t.tare, 0, 9);
   std::memset(t.net, 0, 9);

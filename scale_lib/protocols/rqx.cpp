@@ -97,7 +97,9 @@ int parse_rqx(const char* f, size_t length, const RqxTexts& t) {
 }  // namespace
 
 int read_rqx(platform::SerialPort& port, Clock& clock, const RqxTexts& t) {
-  const std::string gross(t.gross), tare(t.tare), net(t.net), aux1(t.aux1), aux2(t.aux2);
+  const std::string gross = held_text(t.gross, 9), tare = held_text(t.tare, 9),
+                    net = held_text(t.net, 9), aux1 = held_text(t.aux1, 6),
+                    aux2 = held_text(t.aux2, 6);
   std::memset(t.gross, 0, 9);
   std::memset(t.tare, 0, 9);
   std::memset(t.net, 0, 9);

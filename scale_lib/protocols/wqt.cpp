@@ -32,7 +32,7 @@ long find_frame(const char* area, size_t used) {
 }  // namespace
 
 int read_wqt(platform::SerialPort& port, Clock& clock, const GenericTexts& t) {
-  const std::string gross(t.gross);
+  const std::string gross = held_text(t.gross, 9);
   std::memset(t.gross, 0, 9);
   std::memset(t.tare, 0, 9);
   std::memset(t.net, 0, 9);

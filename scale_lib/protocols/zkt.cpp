@@ -31,7 +31,8 @@ int parse_zkt(const char* f, const ZktTexts& t) {
 }  // namespace
 
 int read_zkt(platform::SerialPort& port, Clock& clock, const ZktTexts& t) {
-  const std::string weight(t.weight), unit_price(t.unit_price), total(t.total), aux(t.aux);
+  const std::string weight = held_text(t.weight, 7), unit_price = held_text(t.unit_price, 7),
+                    total = held_text(t.total, 7), aux = held_text(t.aux, 5);
   std::memset(t.weight, 0, 7);
   std::memset(t.unit_price, 0, 7);
   std::memset(t.total, 0, 7);

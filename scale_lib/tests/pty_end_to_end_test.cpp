@@ -1,6 +1,7 @@
 // WeighLib loaded by name the way hosts load it, reading simulated scales on pseudo-terminals.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstring>
@@ -238,6 +239,31 @@ TEST_F(EndToEnd, LowLevelPortExports) {
   ASSERT_EQ(lib().AttachScale(&other, 6, 9600, 8, 0, 0), 0) << "port 6 was released";
   lib().DettachScale(&price);
   lib().DettachScale(&other);
+}
+
+// A settings file may name a model without a reader (the layout holds up to 99): the scale reads
+// as "no reading", and its thread must not burn a processor meanwhile.
+TEST_F(EndToEnd, ModelWithoutAReaderPublishesNoReadingWithoutSpinning) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own threads and checks make the process's CPU time meaningless here.
+  GTEST_SKIP() << "CPU time not comparable under a sanitizer";
+#endif
+  scale_on(1, "0", {.weight = 1.0});
+  ASSERT_EQ(lib().SalvaParametrosBalanca(6, 50, 1, 9600), 1);
+  ASSERT_EQ(lib().InicializaLeitura(6), 1) << lib().message();
+  EXPECT_EQ(lib().ObtemInformacao(6, 0), 0.0);
+  auto cpu_seconds = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  const double before = cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // A spinning thread takes what the machine gives it (most of a second when idle); a waiting one
+  // next to nothing.
+  EXPECT_LT(cpu_seconds() - before, 0.15);
+  EXPECT_EQ(lib().ObtemInformacao(6, 3), WEIGHLIB_NO_VALUE);
+  EXPECT_EQ(lib().FinalizaLeitura(6), 1);
 }
 
 // Run in this process (the library's code linked in), so the test answers the error box.

@@ -2,9 +2,15 @@
 // unstable and out-of-range readings, previous texts put back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "protocols/readers.h"
 #include "scripted_port.h"
@@ -511,6 +517,69 @@ TEST(ZktWriter, PricesAndAcknowledgements) {
     EXPECT_EQ(port.written, c.written) << c.what;
   }
 }
+
+// ---- Hosts' buffers ----------------------------------------------------------------------
+
+#if !defined(_WIN32)
+// A buffer of `size` bytes that ends where an unreadable page begins, filled without a
+// terminating NUL as a host's fresh local array may be: reading past it faults.
+class EdgeBuffer {
+ public:
+  explicit EdgeBuffer(size_t size) : page_(static_cast<size_t>(::sysconf(_SC_PAGESIZE))) {
+    base_ = ::mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ::mprotect(static_cast<char*>(base_) + page_, page_, PROT_NONE);
+    data_ = static_cast<char*>(base_) + page_ - size;
+    std::memset(data_, 'x', size);
+  }
+  ~EdgeBuffer() { ::munmap(base_, 2 * page_); }
+  EdgeBuffer(const EdgeBuffer&) = delete;
+  EdgeBuffer& operator=(const EdgeBuffer&) = delete;
+  char* data() { return data_; }
+
+ private:
+  size_t page_;
+  void* base_;
+  char* data_;
+};
+
+TEST(HostBuffers, UnterminatedPreviousTextsAreReadWithinTheirSize) {
+  {
+    FakeClock clock;
+    ScriptedPort port(clock);
+    play(port, {S + "I 01,234 00,100" + E});
+    EdgeBuffer g(9), t(9), n(9), a1(6), a2(6);
+    EXPECT_EQ(read_rqx(port, clock, {g.data(), t.data(), n.data(), a1.data(), a2.data()}), 1);
+    EXPECT_STREQ(n.data(), "xxxxxxxx");
+    EXPECT_STREQ(a2.data(), "xxxxx");
+  }
+  {
+    FakeClock clock;
+    ScriptedPort port(clock);
+    play(port, {S + "I01.23 001250 001538" + E});
+    EdgeBuffer w(7), p(7), t(7), a(5);
+    EXPECT_EQ(read_zkt(port, clock, {w.data(), p.data(), t.data(), a.data()}), 1);
+    EXPECT_STREQ(w.data(), "xxxxxx");
+    EXPECT_STREQ(a.data(), "xxxx");
+  }
+  struct Generic {
+    const char* what;
+    Reader reader;
+    std::vector<std::string> script;
+  } generic[] = {
+      {"on demand, silent", read_on_demand, {}},
+      {"WQT, unstable", read_wqt, {S + "I1234" + E}},
+      {"GVN, unstable", read_gvn, {S + "I01.500" + E}},
+  };
+  for (const auto& c : generic) {
+    FakeClock clock;
+    ScriptedPort port(clock);
+    play(port, c.script);
+    EdgeBuffer g(9), t(9), n(9), u(3);
+    EXPECT_EQ(c.reader(port, clock, {g.data(), t.data(), n.data(), u.data()}), 1) << c.what;
+    EXPECT_STREQ(g.data(), "xxxxxxxx") << c.what;
+  }
+}
+#endif
 
 // ---- Shared pieces -----------------------------------------------------------------------
 

@@ -171,6 +171,10 @@ size_t Printer::handle_update(std::vector<Action>& out) {
       if (sum != 0) {
         error("block " + std::to_string(index) + " check byte wrong");
         natural = nak(1);
+      } else if (index >= report_.announced_blocks) {
+        error("block " + std::to_string(index) + " beyond the " +
+              std::to_string(report_.announced_blocks) + " announced");
+        natural = nak(4);
       } else if (index != expected_index_) {
         error("block " + std::to_string(index) + " came where " + std::to_string(expected_index_) +
               " was due");

@@ -33,6 +33,7 @@ using namespace mqi;
 
 constexpr const char* kModelQueue = "SYSTEM.MQSC.REPLY.QUEUE";
 constexpr MQLONG MQMT_REPLY = 2;
+constexpr MQLONG MQRC_CONNECTION_BROKEN = 2009;
 constexpr MQLONG MQRC_MD_ERROR = 2026;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_INPUT = 2037;
 constexpr MQLONG MQRC_NOT_OPEN_FOR_OUTPUT = 2039;
@@ -325,6 +326,7 @@ class QueueManager {
       return log("MQCLOSE", cc, reason,
                  connections_.count(hconn) ? MQRC_HOBJ_ERROR : MQRC_HCONN_ERROR);
     const std::string line = "MQCLOSE '" + object->queue + "' options=" + std::to_string(options);
+    if (config_.fault("close_failed")) return log(line, cc, reason, MQRC_CONNECTION_BROKEN);
     drop(*hobj);
     *hobj = MQHO_UNUSABLE_HOBJ;
     log(line, cc, reason, MQRC_NONE);
@@ -342,7 +344,7 @@ class QueueManager {
       for (MQHOBJ h : left) drop(h);
       connections_.erase(*hconn);
       *hconn = MQHC_UNUSABLE_HCONN;
-      log("MQDISC", cc, reason, MQRC_NONE);
+      log("MQDISC", cc, reason, config_.fault("disc_failed") ? MQRC_CONNECTION_BROKEN : MQRC_NONE);
       if (!connections_.empty()) return;
     }
     // Nobody left to answer: the bureau closes, so no thread outlives the last connection (a

@@ -22,6 +22,8 @@
  *     truncated         the answer comes as one part longer than any 49999-byte buffer
  *     bad_part          the first part carries a wrong row letter
  *     no_reply          the responder takes the request and never answers
+ *     close_failed      MQCLOSE fails with 2009 (the object stays open until MQDISC)
+ *     disc_failed       MQDISC reports 2009 (the connection ends all the same)
  */
 #ifndef MQSIM_H
 #define MQSIM_H

@@ -2,12 +2,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "platform/device_map.h"
 #include "platform/raw_printer.h"
@@ -34,6 +36,18 @@ void make_raw_terminal(int fd) {
   ::cfmakeraw(&t);
   t.c_cflag |= CLOCAL | CREAD;
   ::tcsetattr(fd, TCSANOW, &t);
+}
+
+// Waits until the port has sent what it holds. tcdrain has no time limit: a printer holding its
+// line busy (out of paper, with hardware flow control) would keep the command, and every command
+// after it, waiting for ever.
+bool drain_terminal(int fd, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void write_file(std::string_view name, std::string_view bytes, const RawPrintOptions& options) {
@@ -64,7 +78,10 @@ void write_file(std::string_view name, std::string_view bytes, const RawPrintOpt
     pollfd p{fd, POLLOUT, 0};
     ::poll(&p, 1, static_cast<int>(left.count()));
   }
-  if (::isatty(fd)) ::tcdrain(fd);
+  if (::isatty(fd) && !drain_terminal(fd, deadline)) {
+    ::tcflush(fd, TCOFLUSH);  // so that closing does not wait for the stuck bytes either
+    fail(name, "tempo esgotado enviando os dados");
+  }
   const int fd_to_close = closer.fd;
   closer.fd = -1;
   if (::close(fd_to_close) != 0 && errno != EINTR) fail(name, std::strerror(errno));
