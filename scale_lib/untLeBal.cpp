@@ -11,6 +11,7 @@
 #include "library.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
+#include "platform/module_pin.h"
 #include "platform/regional.h"
 #include "ports.h"
 #include "protocols/readers.h"
@@ -298,6 +299,9 @@ bool start_reading(int scale) {
     set_message(open_error_message(r));
     return false;
   }
+  // Stopped threads end on their own, possibly after the host has unloaded the library; on
+  // Windows its unloading could not wait for them.
+  platform::pin_this_module();
   t->start();
   s.running[scale] = std::move(t);
   return true;

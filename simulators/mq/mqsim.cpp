@@ -414,11 +414,14 @@ class QueueManager {
         break;
       }
       if (!request) {
-        wake_.wait(lock, stop, [&] {
-          return std::any_of(queues_.begin(), queues_.end(), [&](const auto& q) {
-            return !q.second.temporary && !q.second.messages.empty() &&
-                   config_.request_queues.count(q.first);
-          });
+        // Bounded, so that a wake-up the thread library loses (MinGW's does, now and then, under
+        // Wine) delays the answer or the stop by a moment instead of hanging the host for good.
+        wake_.wait_for(lock, std::chrono::milliseconds(50), [&] {
+          return stop.stop_requested() ||
+                 std::any_of(queues_.begin(), queues_.end(), [&](const auto& q) {
+                   return !q.second.temporary && !q.second.messages.empty() &&
+                          config_.request_queues.count(q.first);
+                 });
         });
         continue;
       }
