@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/device_map.h"
@@ -50,7 +51,7 @@ struct HandleCloser {
 
 }  // namespace
 
-void write_raw(std::string_view path, std::string_view bytes, const RawPrintOptions&) {
+void write_raw(std::string_view path, std::string_view bytes, const RawPrintOptions& options) {
   // A share is created or truncated like a file; a port exists already and cannot be created.
   const bool share = parse_printer_share(path).has_value();
   const std::wstring target = widen(share ? std::string(path) : device_path(path));
@@ -58,6 +59,16 @@ void write_raw(std::string_view path, std::string_view bytes, const RawPrintOpti
                                 share ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr)};
   if (file.h == INVALID_HANDLE_VALUE) fail(path, GetLastError());
+  if (!share && parse_dos_device(path)) {
+    // A serial printer that holds the line busy (no paper, hardware flow control) would block
+    // WriteFile for ever, and the agent with it; the job's time limit ends the write instead.
+    COMMTIMEOUTS t{};
+    if (GetCommTimeouts(file.h, &t)) {
+      t.WriteTotalTimeoutMultiplier = 0;
+      t.WriteTotalTimeoutConstant = static_cast<DWORD>(options.timeout_seconds) * 1000;
+      SetCommTimeouts(file.h, &t);
+    }
+  }
   size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
