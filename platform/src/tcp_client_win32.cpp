@@ -5,19 +5,11 @@
 #include <mutex>
 
 #include "platform/tcp_client.h"
+#include "win32_text.h"
 
 namespace platform {
 
 namespace {
-
-std::string last_error_text(int code) {
-  char buf[256] = {};
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 static_cast<DWORD>(code), 0, buf, sizeof buf, nullptr);
-  std::string s(buf);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
-  return s.empty() ? "error " + std::to_string(code) : s;
-}
 
 class WinTcpConnection final : public TcpConnection {
  public:
@@ -64,7 +56,7 @@ std::unique_ptr<TcpConnection> tcp_connect(std::string_view host, uint16_t port,
   const std::string h(host);
   const std::string service = std::to_string(port);
   if (const int rc = getaddrinfo(h.c_str(), service.c_str(), &hints, &list); rc != 0) {
-    error = last_error_text(rc);
+    error = win32::system_error_text(static_cast<DWORD>(rc));
     return nullptr;
   }
   SOCKET s = INVALID_SOCKET;
@@ -109,7 +101,7 @@ std::unique_ptr<TcpConnection> tcp_connect(std::string_view host, uint16_t port,
   }
   freeaddrinfo(list);
   if (s == INVALID_SOCKET) {
-    error = last_error_text(last);
+    error = win32::system_error_text(static_cast<DWORD>(last));
     return nullptr;
   }
   return std::make_unique<WinTcpConnection>(s);

@@ -7,29 +7,11 @@
 
 #include <string>
 
+#include "../win32_text.h"
 #include "platform/code_signature.h"
 
 namespace platform {
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr,
-                      nullptr);
-  return s;
-}
 
 CodeSignatureResult failure(std::string message, std::string signer = {}) {
   CodeSignatureResult r;
@@ -103,8 +85,8 @@ CodeSignatureResult verify_code_signature(const std::filesystem::path& program,
   wchar_t name[512] = {};
   CertGetNameStringW(cert->pCert, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name,
                      static_cast<DWORD>(std::size(name)));
-  const std::string signer_name = narrow(name);
-  if (std::wstring(name) != wide(policy.publisher)) {
+  const std::string signer_name = win32::wide_to_utf8(name);
+  if (std::wstring(name) != win32::utf8_to_wide(policy.publisher)) {
     return failure("Assinado por " + signer_name + ", e não por " + policy.publisher + ".",
                    signer_name);
   }

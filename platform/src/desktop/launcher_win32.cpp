@@ -3,19 +3,11 @@
 
 #include <shellapi.h>
 
+#include "../win32_text.h"
 #include "platform/launcher.h"
 
 namespace platform {
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
-  return w;
-}
 
 class ShellLauncher : public Launcher {
  public:
@@ -28,8 +20,8 @@ class ShellLauncher : public Launcher {
     return result > 32;
   }
   bool open_address(const std::string& address) override {
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+        nullptr, L"open", win32::utf8_to_wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return result > 32;
   }
 };

@@ -3,43 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "../win32_text.h"
 #include "platform/device_map.h"
 #include "platform/raw_printer.h"
 
 namespace platform {
 namespace {
 
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int n =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
-std::string last_error_text(DWORD code) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string out;
-  if (n && text) {
-    const int len =
-        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    out.resize(static_cast<size_t>(len));
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(n), out.data(), len, nullptr, nullptr);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' '))
-      out.pop_back();
-  }
-  if (text) LocalFree(text);
-  if (out.empty()) out = "erro " + std::to_string(code);
-  return out;
-}
-
 [[noreturn]] void fail(std::string_view path, DWORD code) {
   throw RawPrintError("Não foi possível imprimir em " + std::string(path) + ": " +
-                      last_error_text(code));
+                      win32::system_error_text(code));
 }
 
 struct HandleCloser {
@@ -54,7 +27,7 @@ struct HandleCloser {
 void write_raw(std::string_view path, std::string_view bytes, const RawPrintOptions& options) {
   // A share is created or truncated like a file; a port exists already and cannot be created.
   const bool share = parse_printer_share(path).has_value();
-  const std::wstring target = widen(share ? std::string(path) : device_path(path));
+  const std::wstring target = win32::utf8_to_wide(share ? std::string(path) : device_path(path));
   HandleCloser file{CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr,
                                 share ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr)};
