@@ -15,12 +15,7 @@ using certificate::CertificateSettings;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_file;
 
 TEST(Base64, KnownVectorsAndStrictDecoding) {
   const std::pair<std::string, std::string> vectors[] = {{"", ""},

@@ -20,12 +20,7 @@ using namespace tavrino;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_file;
 
 class RunningAgent : public ::testing::Test {
  protected:

@@ -16,12 +16,7 @@ using namespace tavrino;
 
 namespace {
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testkit::read_file;
 
 std::string sample(const char* name) { return read_file(fs::path(TAVRINO_TEST_DATA) / name); }
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace tavrino::testkit {
@@ -166,6 +167,13 @@ void SoftHsmToken::import(const TestIdentity& id, const std::string& ckaid_hex) 
     throw std::runtime_error("softhsm2-util --import: " + out);
   }
   import_certificate(id, ckaid_hex);
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 }  // namespace tavrino::testkit

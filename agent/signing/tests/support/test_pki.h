@@ -35,6 +35,9 @@ TestIdentity make_identity(const std::string& name, const std::string& cnpj, lon
 void write_pem(const TestIdentity& id, const std::filesystem::path& key_file,
                const std::filesystem::path& cert_file);
 
+// The whole file's bytes; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& p);
+
 // A fresh directory under the system's temporary folder, removed with the object.
 class TempDir {
  public:
