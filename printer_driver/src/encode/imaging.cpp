@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "stb_image.h"
 
@@ -225,11 +226,19 @@ int load_picture(const std::string& path, GreyImage& out) {
                                                        &std::fclose);
   if (!file) return errno == ENOENT ? -2 : -3;
   try {
+    // Read in one go when the size is known; a stream without one is read in chunks.
     std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-      bytes.insert(bytes.end(), chunk, chunk + got);
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+    if (size > 0x7ffffffe) return -3;  // more than stb_image takes (and what a folder reports)
+    std::rewind(file.get());
+    bytes.resize(size > 0 ? size_t(size) + 1 : 65536);
+    size_t got = 0, chunk;
+    while ((chunk = std::fread(bytes.data() + got, 1, bytes.size() - got, file.get())) > 0) {
+      got += chunk;
+      if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(got);
     if (std::ferror(file.get()) || bytes.empty() || bytes.size() > 0x7fffffffu) return -3;
     int w = 0, h = 0, channels = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
@@ -267,7 +276,7 @@ int load_picture(const std::string& path, GreyImage& out) {
     }
     out = std::move(g);
     return 1;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory: never thrown into the caller
     return -3;
   }
 }
@@ -335,7 +344,9 @@ int prepare_special(const GreyImage& in, int width_percent, int height_percent, 
     return -1;
   // Turning first and scaling after is the same picture as the other way round, and scales only
   // what stays within the print width.
-  const GreyImage turned = rotate(in, degrees);
+  GreyImage rotated;
+  if (quarter_turns(degrees) != 0) rotated = rotate(in, degrees);
+  const GreyImage& turned = quarter_turns(degrees) != 0 ? rotated : in;
   int width, height;
   if (fit) {
     width = print_width;
