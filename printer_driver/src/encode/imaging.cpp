@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -205,7 +206,7 @@ uint32_t le(const std::vector<unsigned char>& b, size_t at, int bytes) {
 }
 
 // stb_image reads a BMP cut short as if the missing rows were zeros; such a file is a read error.
-bool bmp_complete(const std::vector<unsigned char>& b, int width, int height) {
+bool bmp_complete(const std::vector<unsigned char>& b, int64_t width, int64_t height) {
   if (b.size() < 30 || b[0] != 'B' || b[1] != 'M') return true;  // not a BMP: stb decides
   const uint32_t header = le(b, 14, 4);
   const uint32_t bits = header == 12 ? le(b, 24, 2) : le(b, 28, 2);
@@ -241,10 +242,15 @@ int load_picture(const std::string& path, GreyImage& out) {
     bytes.resize(got);
     if (std::ferror(file.get()) || bytes.empty() || bytes.size() > 0x7fffffffu) return -3;
     int w = 0, h = 0, channels = 0;
+    // A short BMP is refused before its pixels are given memory (the height read here is
+    // negative for a top-down BMP).
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) ||
+        !bmp_complete(bytes, w, std::llabs(h)))
+      return -3;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 0),
         &stbi_image_free);
-    if (!pixels || w <= 0 || h <= 0 || !bmp_complete(bytes, w, h)) return -3;
+    if (!pixels || w <= 0 || h <= 0) return -3;
     GreyImage g;
     g.width = w;
     g.height = h;
