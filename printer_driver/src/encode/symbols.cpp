@@ -217,7 +217,7 @@ int encode_pdf417(int module_width, int row_height, int error_level, int columns
   put_function(out, '\x30', std::string{'\x42', '\0'});
   put_function(out, '\x30', std::string{'\x43', char(module_width)});
   put_function(out, '\x30', std::string{'\x44', char(row_height)});
-  put_function(out, '\x30', std::string{'\x45', '\x30', char(error_level)});
+  put_function(out, '\x30', std::string{'\x45', '\x30', char('0' + error_level)});
   put_function(out, '\x30', "\x50\x30" + std::string(data));
   put_function(out, '\x30', "\x51\x30");
   return kEncoded;
