@@ -1,5 +1,7 @@
 #include "configuracao.h"
 
+#include <algorithm>
+
 #include "text.h"
 
 namespace printer_utility {
@@ -84,6 +86,8 @@ EscolhaPorta escolherPorta(VortekDriver& driver, const std::string& wanted) {
       start = end + 2;
     }
   }
+  // The list is sorted, as the port box shows it.
+  std::sort(e.itens.begin(), e.itens.end());
   if (wanted == "COM") return e;
   for (std::size_t i = 0; i < e.itens.size(); ++i) {
     if (e.itens[i] == wanted) {

@@ -5,6 +5,7 @@
 #include <VortekPrinters.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -24,7 +25,11 @@ std::map<std::string, std::deque<Answer>> g_script;
 
 Answer next(const std::string& name) {
   auto& queue = g_script[name];
-  if (queue.empty()) return {1, {}};
+  if (queue.empty()) {
+    // For trying the window by hand: FAKE_VORTEK_GetProductCode="VT-7300 LX" and the like.
+    const char* data = std::getenv(("FAKE_VORTEK_" + name).c_str());
+    return {1, data ? data : ""};
+  }
   Answer a = queue.front();
   queue.pop_front();
   return a;

@@ -78,9 +78,12 @@ TEST(LanguageFiles, HoldEveryKeyTheProgramUses) {
   const fs::path source = PRINTER_UTILITY_SOURCE_DIR;
   std::set<std::string> keys;
   const std::regex call(R"re(\btk\("((?:[^"\\]|\\.)*)"\))re");
-  for (const char* dir : {"logic", "forms"}) {
-    for (const auto& entry : fs::directory_iterator(source / dir)) {
-      std::ifstream in(entry.path());
+  std::vector<fs::path> files = {source / "main.cpp"};
+  for (const char* dir : {"logic", "forms"})
+    for (const auto& entry : fs::directory_iterator(source / dir)) files.push_back(entry.path());
+  {
+    for (const auto& path : files) {
+      std::ifstream in(path);
       std::stringstream text;
       text << in.rdbuf();
       const std::string s = text.str();
