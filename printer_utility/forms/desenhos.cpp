@@ -97,7 +97,7 @@ QIcon desenharIconeJanela() {
 QString estiloBotaoAtivo() {
   return QStringLiteral(
       "QPushButton { color: white; border: 1px solid #808080; border-radius: 3px; padding: 0px 1px;"
-      " font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8pt;"
+      " font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 7.5pt;"
       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #C0C0C0, stop:1 #808080); }"
       "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
       " stop:0 #C0C0C0, stop:1 #808080); }"
@@ -107,7 +107,7 @@ QString estiloBotaoAtivo() {
 QString estiloBotaoInativo() {
   return QStringLiteral(
       "QPushButton { color: black; border: 1px solid #AEB9D0; border-radius: 3px; padding: 0px 1px;"
-      " font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 8pt;"
+      " font-family: Arial, \"Liberation Sans\", sans-serif; font-size: 7.5pt;"
       " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 white, stop:1 #8F9DBE); }"
       "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
       " stop:0 #8F9DBE, stop:1 white); }"
