@@ -659,8 +659,9 @@ size_t Printer::gs(const uint8_t* p, size_t n) {
       return len;
     }
     case 0x76: {
-      if (!with(8)) return 0;
+      if (!with(3)) return 0;
       if (p[2] != 0x30) return unknown(p, n);
+      if (!with(8)) return 0;
       const int x = le16(p + 4), y = le16(p + 6);
       const size_t len = 8 + static_cast<size_t>(x) * static_cast<size_t>(y);
       if (!with(len)) return 0;
@@ -737,6 +738,10 @@ size_t Printer::gs_maker(const uint8_t* p, size_t n) {
     default:
       break;
   }
+  // The rest take one byte.
+  static constexpr std::string_view one_byte_commands(
+      "\x43\x41\x59\x54\x35\x37\x38\x2B\x21\x2D\x23\x20\x1F\x2C\x29");
+  if (one_byte_commands.find(static_cast<char>(c)) == std::string_view::npos) return unknown(p, n);
   if (!with(4)) return 0;
   const uint8_t v = p[3];
   const std::string arg = hex(p + 3, 1);
@@ -1263,7 +1268,7 @@ size_t Printer::dle(const uint8_t* p, size_t n) {
     switch (p[2]) {
       case 1:
         if (f.drawer_open) s |= 0x04;
-        if (f.offline || f.cover_open || f.paper_out) s |= 0x08;
+        if (f.offline) s |= 0x08;
         break;
       case 2:
         if (f.cover_open) s |= 0x04;

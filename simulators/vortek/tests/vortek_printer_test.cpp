@@ -272,8 +272,8 @@ TEST_P(VortekFaults, ShowInTheStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, VortekFaults,
-                         ::testing::Values(FaultCase{"cover-open", "\x01\x00\x00\x03"s, 0x1A},
-                                           FaultCase{"paper-out", "\x01\xA0\x00\x03"s, 0x1A},
+                         ::testing::Values(FaultCase{"cover-open", "\x01\x00\x00\x03"s, 0x12},
+                                           FaultCase{"paper-out", "\x01\xA0\x00\x03"s, 0x12},
                                            FaultCase{"paper-near-end", "\x01\x82\x00\x03"s, 0x12},
                                            FaultCase{"cutter-error", "\x01\x80\x08\x03"s, 0x12},
                                            FaultCase{"high-temperature", "\x01\x80\x00\x04"s, 0x12},
@@ -533,6 +533,13 @@ TEST(VortekPrinter, JournalRecordsDecodedCommands) {
   for (const char* line : {"product-code\n", "barcode-height 50\n", "text \"Hi\"\n", "line-feed\n",
                            "buzzer-after-cut 01 05\n", "sync 5A\n"})
     EXPECT_NE(j.find(line), std::string::npos) << line;
+}
+
+TEST(VortekPrinter, UnknownCommandsSkipTwoBytes) {
+  Sim sim;
+  EXPECT_EQ(sim.client->ask("\x1D\xF9\x99"s + kProduct, 10), "VT-7300 LX");
+  const std::string j = sim.journal();
+  EXPECT_NE(j.find("unknown 1D F9\ntext \"\\x99\"\nproduct-code\n"), std::string::npos) << j;
 }
 
 TEST(VortekPrinter, AnswersOnAPseudoTerminal) {
