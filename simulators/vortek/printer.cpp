@@ -79,6 +79,15 @@ std::vector<int> print_widths(Model model) {
   return {48, 72, 72, 76, 72, 76, 80};
 }
 
+// Settings-reply code page (byte 9) of each value of 1D F9 37; -1 for values it does not take.
+int code_page_index(int command_value) {
+  static const std::map<int, int> index = {{3, 0},  {2, 1},   {4, 2},   {5, 3},   {6, 4},
+                                           {7, 5},  {8, 7},   {0, 7},   {9, 8},   {1, 8},
+                                           {14, 9}, {11, 10}, {10, 11}, {12, 13}, {21, 14}};
+  const auto it = index.find(command_value);
+  return it == index.end() ? -1 : it->second;
+}
+
 // A file name a firmware file set may use: one plain name, no folders.
 bool plain_file_name(const std::string& name) {
   if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
@@ -182,6 +191,7 @@ const char* fault_words() {
 }
 
 Printer::Printer(PrinterOptions options) : opt_(std::move(options)) {
+  saved_.code_page = opt_.model == Model::Vt5600 ? 2 : 3;  // CP850 on the VT-5600 LX, else CP437
   if (!opt_.journal.empty()) {
     journal_ = std::fopen(opt_.journal.string().c_str(), "w");
     if (!journal_) throw std::runtime_error("cannot write the journal " + opt_.journal.string());
@@ -778,7 +788,7 @@ size_t Printer::gs_maker(const uint8_t* p, size_t n) {
       return 4;
     case 0x37:
       journal("code-system", arg);
-      saved_.code_page = v;
+      if (code_page_index(v) >= 0) saved_.code_page = v;
       save_state();
       return 4;
     case 0x38:
@@ -1323,7 +1333,7 @@ Bytes Printer::settings_reply() const {
   r[6] = t.height_mul > 1;
   r[7] = style_.line_double_width;
   r[8] = 0;
-  r[9] = static_cast<uint8_t>(saved_.code_page <= 14 ? saved_.code_page : 0);
+  r[9] = static_cast<uint8_t>(std::max(0, code_page_index(saved_.code_page)));
   r[10] = 2;
   r[11] = static_cast<uint8_t>(saved_.intensity);
   r[12] = static_cast<uint8_t>(align_);

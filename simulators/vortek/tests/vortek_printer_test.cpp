@@ -310,7 +310,7 @@ TEST(VortekPrinter, SettingsReplyFollowsTheCommands) {
       "\x1B\x34"                // italic
       "\x1B\x61\x01"            // centre
       "\x1D\xF9\x2B\x33"        // intensity "3"
-      "\x1D\xF9\x37\x02"        // code system 2
+      "\x1D\xF9\x37\x15"        // code page 862
       "\x1C\x26"                // Kanji on
       "\x1C\x53\x2C\x07"s);     // Kanji spacing right 44, left 7
   c.send("\x1B\x21\x05\x01"s);  // double width on (four bytes)
@@ -321,7 +321,7 @@ TEST(VortekPrinter, SettingsReplyFollowsTheCommands) {
   EXPECT_EQ(r[4], 1);
   EXPECT_EQ(r[5], 1);
   EXPECT_EQ(r[6], 0);
-  EXPECT_EQ(r[9], 2);
+  EXPECT_EQ(r[9], 14);  // CODEPAGE_862
   EXPECT_EQ(r[11], 3);
   EXPECT_EQ(r[12], 1);
   EXPECT_EQ(r[27], 1);
