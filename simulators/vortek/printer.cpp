@@ -117,6 +117,18 @@ std::optional<Model> parse_model(std::string_view text) {
   return std::nullopt;
 }
 
+std::string model_name(Model model) {
+  switch (model) {
+    case Model::Vt7100:
+      return "VT-7100 LX";
+    case Model::Vt5600:
+      return "VT-5600 LX";
+    case Model::Vt7300:
+      break;
+  }
+  return "VT-7300 LX";
+}
+
 std::string product_text(Model model) {
   switch (model) {
     case Model::Vt7100:
@@ -473,7 +485,6 @@ size_t Printer::esc(const uint8_t* p, size_t n) {
       style_.double_height = p[2] & 0x10;
       style_.double_width = p[2] & 0x20;
       style_.underline = p[2] & 0x80;
-      style_.condensed = false;
       return 3;
     }
     default:
@@ -1349,7 +1360,7 @@ Bytes Printer::settings_reply() const {
 
 Bytes Printer::log_reply() const {
   const std::vector<std::string> lines = {
-      product_text(opt_.model) + " log",
+      model_name(opt_.model) + " log",
       "Firmware version: 1.00.0",
       "Power-ups: " + std::to_string(power_ups_),
       "Lines printed: " + std::to_string(lines_printed_),
@@ -1376,17 +1387,22 @@ Bytes Printer::log_reply() const {
 
 void Printer::settings_page() {
   const char* sets[] = {"ESC/Vort", "ESC/POS"};
-  print_lines({"*** " + product_text(opt_.model) + " configuration ***",
-               std::string("Command set: ") + sets[saved_.command_set & 1],
-               "Code page: " + std::to_string(saved_.code_page),
-               "Ideogram mode: " + std::to_string(saved_.ideogram),
-               "Intensity: " + std::to_string(saved_.intensity),
-               "Print width: " + std::to_string(print_width()) + " dots",
-               std::string("Priority: ") + (saved_.priority ? "quality" : "speed"),
-               "Partial-cut timing: " + std::to_string(saved_.cut_timing),
-               std::string("Paper near-end sensor: ") + (saved_.near_end_sensor ? "on" : "off"),
-               std::string("Panel keys: ") + (saved_.panel_keys ? "on" : "off"),
-               "Language: " + std::to_string(saved_.language), "Wi-Fi SSID: " + saved_.wifi_ssid});
+  static const char* code_pages[] = {
+      "437",       "850",           "860",           "858",    "866",
+      "864",       "International", "UTF-8",         "BIG5",   "EUC-CN",
+      "Shift JIS", "JIS",           "Unicode 24x24", "GB2312", "862"};
+  print_lines(
+      {"*** " + model_name(opt_.model) + " configuration ***",
+       std::string("Command set: ") + sets[saved_.command_set & 1],
+       std::string("Code page: ") + code_pages[std::max(0, code_page_index(saved_.code_page))],
+       "Ideogram mode: " + std::to_string(saved_.ideogram),
+       "Intensity: " + std::to_string(saved_.intensity),
+       "Print width: " + std::to_string(print_width()) + " dots",
+       std::string("Priority: ") + (saved_.priority ? "quality" : "speed"),
+       "Partial-cut timing: " + std::to_string(saved_.cut_timing),
+       std::string("Paper near-end sensor: ") + (saved_.near_end_sensor ? "on" : "off"),
+       std::string("Panel keys: ") + (saved_.panel_keys ? "on" : "off"),
+       "Language: " + std::to_string(saved_.language), "Wi-Fi SSID: " + saved_.wifi_ssid});
   cut("full");
 }
 

@@ -24,6 +24,8 @@ enum class Model { Vt7100, Vt7300, Vt5600 };
 
 // "7100", "7300" or "5600".
 std::optional<Model> parse_model(std::string_view text);
+// "VT-7300 LX" and so on.
+std::string model_name(Model model);
 // The 10-byte product code.
 std::string product_text(Model model);
 // The model code of firmware images and of the library (05, 06, 08).

@@ -241,7 +241,7 @@ TEST_P(VortekModelQueries, AnswerAsTheModel) {
   EXPECT_EQ(c.ask(kStatus, 4), "\x01\x80\x00\x03"s);
   const std::string log = c.ask(kLog, 700);
   ASSERT_EQ(log.size(), 700u);
-  EXPECT_EQ(log.find(GetParam().product), 0u);
+  EXPECT_EQ(log.find(vortek_sim::model_name(GetParam().model) + " log\r\n"), 0u);
   EXPECT_NE(log.find("\r\n"), std::string::npos);
   EXPECT_EQ(log.back(), ' ');
   EXPECT_EQ(c.ask(kSettings, 34).size(), 34u);
