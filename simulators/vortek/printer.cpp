@@ -1139,6 +1139,8 @@ void Printer::print_linear(int type, std::string data) {
       break;
     case 0x47:
       symbology = BARCODE_CODABAR;
+      // Data without its start and stop characters gets A and B.
+      if (data.empty() || !std::strchr("ABCDabcd", data.front())) data = "A" + data + "B";
       break;
     case 0x48:
       symbology = BARCODE_CODE93;
@@ -1172,7 +1174,8 @@ void Printer::print_linear(int type, std::string data) {
     return;
   }
   // One scan line of zint's drawing is the whole barcode: stretch it to the module and height.
-  QImage bars = symbol.copy(0, 0, symbol.width(), 1)
+  // Mid-height, where an add-on's shorter bars are drawn too.
+  QImage bars = symbol.copy(0, symbol.height() / 2, symbol.width(), 1)
                     .scaled(symbol.width() * bc_module_, bc_height_, Qt::IgnoreAspectRatio,
                             Qt::FastTransformation);
   TextStyle hri;

@@ -446,7 +446,7 @@ TEST(VortekPrinter, FirmwareFileSetIsSavedByName) {
 struct SymbolCase {
   const char* name;
   std::string job;
-  std::string data;
+  std::vector<std::string> data;  // what zbar reads, in its order
 };
 
 const std::string kUrl = "https://example.com/r?id=42";
@@ -457,7 +457,7 @@ TEST_P(VortekSymbols, DecodeFromThePage) {
   Sim sim;
   const QImage page = sim.print(GetParam().job);
   ASSERT_FALSE(page.isNull());
-  EXPECT_EQ(decode(page), std::vector<std::string>{GetParam().data});
+  EXPECT_EQ(decode(page), GetParam().data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -468,15 +468,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x1D\x28\x6B\x03\x00\x31\x45\x30\x1D\x28\x6B"s +
                        u16(kUrl.size() + 3) + "\x31\x50\x30" + kUrl +
                        "\x1D\x28\x6B\x03\x00\x31\x51\x30"s,
-                   kUrl},
+                   {kUrl}},
         // The agent's VORTEK-family receipt QR code.
         SymbolCase{"qr_escvort",
-                   "\x1B\x61\x01\x1D\x6B\x51\x02\x06\x08\x01"s + u16(kUrl.size()) + kUrl, kUrl},
+                   "\x1B\x61\x01\x1D\x6B\x51\x02\x06\x08\x01"s + u16(kUrl.size()) + kUrl,
+                   {kUrl}},
         SymbolCase{"ean13",
                    "\x1D\x68\x50\x1D\x48\x02\x1D\x6B\x43\x0D"
                    "7891234567895"s,
-                   "7891234567895"},
-        SymbolCase{"code128", "\x1D\x6B\x49\x0C{BABC-123456"s, "ABC-123456"}),
+                   {"7891234567895"}},
+        SymbolCase{"code128", "\x1D\x6B\x49\x0C{BABC-123456"s, {"ABC-123456"}},
+        // Without its start and stop characters CODABAR gets A and B.
+        SymbolCase{"codabar",
+                   "\x1D\x6B\x47\x08"
+                   "123-4567"s,
+                   {"A123-4567B"}},
+        // ISBN as EAN-13 with its add-on; zbar joins the two.
+        SymbolCase{"ean13_add_on",
+                   "\x1D\x6B\x82\x13"
+                   "9781565922921+90000"s,
+                   {"978156592292190000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // zbar reads no Micro QR: the symbol is checked by its size and finder pattern instead.
