@@ -17,6 +17,7 @@ namespace vortek_sim {
 namespace {
 
 constexpr uint8_t kAck = 0x06, kNak = 0x15;
+constexpr uint32_t kFlashSize = 64u << 20;
 
 std::string hex(const uint8_t* p, size_t n) {
   static const char* digits = "0123456789ABCDEF";
@@ -862,9 +863,13 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       fw_.image = p[3] == 0x01;
       fw_.set = !fw_.image;
       fw_.expected = le32(p + 4);
-      if (fw_.image) fw_.data.reserve(fw_.expected);
-      answer(!refuse);
-      if (refuse) fw_ = Transfer{};
+      {
+        // More than the printer's flash holds is refused before anything is taken.
+        const bool ok = !refuse && fw_.expected > 0 && fw_.expected <= kFlashSize;
+        if (ok && fw_.image) fw_.data.reserve(fw_.expected);
+        answer(ok);
+        if (!ok) fw_ = Transfer{};
+      }
       return 8;
     case 0x02: {
       if (!with(6)) return 0;
@@ -872,7 +877,8 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       if (!with(len)) return 0;
       journal("firmware-data", payload(p + 6, len - 6));
       const bool open = fw_.image || fw_.file_open;
-      const bool fits = open && (!fw_.image || fw_.data.size() + len - 6 <= fw_.expected);
+      const size_t limit = fw_.image ? fw_.expected : fw_.file_size;
+      const bool fits = open && fw_.data.size() + len - 6 <= limit;
       if (fits) fw_.data.insert(fw_.data.end(), p + 6, p + len);
       answer(fits && len > 6);
       return len;
@@ -894,12 +900,14 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       if (!with(5 + k + 4)) return 0;
       const std::string name(reinterpret_cast<const char*>(p + 5), k);
       journal("firmware-file-begin", quoted(p + 5, k) + " " + hex(p + 5 + k, 4));
-      const bool ok = fw_.set && !fw_.file_open && plain_file_name(name);
+      const uint32_t size = le32(p + 5 + k);
+      const bool ok = fw_.set && !fw_.file_open && plain_file_name(name) && size <= fw_.expected;
       if (ok) {
         fw_.file_open = true;
         fw_.file_name = name;
+        fw_.file_size = size;
         fw_.data.clear();
-        fw_.data.reserve(le32(p + 5 + k));
+        fw_.data.reserve(size);
       }
       answer(ok);
       return 5 + k + 4;
@@ -907,7 +915,8 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
     case 0x12: {
       if (!with(8)) return 0;
       journal("firmware-file-end", hex(p + 4, 4));
-      bool ok = fw_.file_open && !refuse && crc32(fw_.data.data(), fw_.data.size()) == le32(p + 4);
+      bool ok = fw_.file_open && !refuse && fw_.data.size() == fw_.file_size &&
+                crc32(fw_.data.data(), fw_.data.size()) == le32(p + 4);
       if (ok && !opt_.firmware_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt_.firmware_dir, ec);
@@ -1453,6 +1462,8 @@ void Printer::load_state() {
   uint8_t head[4];
   while (logos.read(reinterpret_cast<char*>(head), 4)) {
     Logo logo{le16(head), le16(head + 2), {}};
+    if (logo.width % 8 || logo.height % 8 || logo.width * logo.height > (1 << 24))
+      break;  // not a file of ours
     logo.data.resize(static_cast<size_t>(logo.width) * logo.height / 8);
     if (!logos.read(reinterpret_cast<char*>(logo.data.data()),
                     static_cast<std::streamsize>(logo.data.size())))

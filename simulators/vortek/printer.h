@@ -98,7 +98,7 @@ class Printer {
   };
   struct Transfer {
     bool image = false, set = false, file_open = false;
-    uint32_t expected = 0;
+    uint32_t expected = 0, file_size = 0;
     Bytes data;
     std::string file_name;
     std::vector<std::string> files;

@@ -420,6 +420,8 @@ TEST(VortekPrinter, FirmwareForAnotherModelOrRefusedGetsNak) {
   damaged.back() ^= 1;  // payload no longer matches its checksum
   EXPECT_EQ(send_image(*sim.client, damaged).back(), '\x15');
   EXPECT_FALSE(fs::exists(sim.dir / "firmware" / "image.bin"));
+  // More than the flash holds is refused at once.
+  EXPECT_EQ(sim.client->ask("\x1D\xF9\x55\x01\xFF\xFF\xFF\xFF"s, 1), "\x15");
   ASSERT_TRUE(sim.printer->fault("refuse-firmware"));
   EXPECT_EQ(send_image(*sim.client, firmware_image(6, "payload")), "\x15");
 }
