@@ -71,6 +71,8 @@ void TfrmConfiguracao::iniciar(Servicos& servicos, Ligacao& ligacao, AcoesPrinci
   ui->cbLanguage->installEventFilter(this);
   // The group's Wireless panel of older versions is not offered: Wi-Fi printers use the Ethernet
   // panel's address, as every connection does.
+  // The discovery and wireless windows come with the network change; until then nothing to open.
+  ui->btoProcurar->setEnabled(false);
 }
 
 bool TfrmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
