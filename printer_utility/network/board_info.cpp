@@ -1,6 +1,7 @@
 #include "board_info.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstring>
 
@@ -245,6 +246,22 @@ BoardDatagram readBoardDatagram(BoardModel model, std::string_view datagram,
       return readFamily(datagram, "VORTFOUND", {9, 21, 25, 29, false});
   }
   return {};
+}
+
+int rowToConfirm(const std::vector<std::string>& macColumn, int current, std::string_view mac) {
+  const int count = static_cast<int>(macColumn.size());
+  auto same = [&](const std::string& text) {
+    return std::equal(text.begin(), text.end(), mac.begin(), mac.end(), [](char a, char b) {
+      return std::toupper(static_cast<unsigned char>(a)) ==
+             std::toupper(static_cast<unsigned char>(b));
+    });
+  };
+  const int start = current >= 0 && current < count ? current + 1 : 0;
+  for (int step = 0; step < count; ++step) {
+    const int row = (start + step) % count;
+    if (same(macColumn[static_cast<size_t>(row)])) return row;
+  }
+  return -1;
 }
 
 std::optional<std::string> setRequestForRow(BoardModel model, const BoardRow& row) {

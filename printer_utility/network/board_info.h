@@ -4,10 +4,12 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace printer_utility::network {
 
@@ -30,6 +32,10 @@ struct NetworkSettings {
   uint16_t boardPort = 1460;
   uint16_t listenPort = 5001;
   BoardPrefixes prefixes;
+  // How long a search listens (the wait window's 50 ticks at its shortest timer period) and how
+  // long the window waits for "SETC" after sending (50 ticks of 340 ms).
+  std::chrono::milliseconds searchTime{800};
+  std::chrono::milliseconds setWaitTime{17000};
 };
 
 // "AA:BB:CC:DD:EE:FF": two upper-case hexadecimal digits per byte.
@@ -142,6 +148,10 @@ struct BoardDatagram {
 // Applies the acceptance rules of the chosen family to a datagram as it arrived.
 BoardDatagram readBoardDatagram(BoardModel model, std::string_view datagram,
                                 const BoardPrefixes& prefixes);
+
+// The row a "SETC" confirms: the first whose MAC text equals mac (case ignored), searching from
+// the row after current to the end and then from the first row; -1 when none.
+int rowToConfirm(const std::vector<std::string>& macColumn, int current, std::string_view mac);
 
 // One row of the list as the user left it: texts that may not convert.
 struct BoardRow {

@@ -177,6 +177,17 @@ TEST(ReadOrkan, PortHighByteFirstAndLongAnswersIgnored) {
             BoardDatagram::Kind::Ignored);
 }
 
+TEST(RowToConfirm, SearchesAfterTheCurrentRowThenFromTheFirst) {
+  const std::vector<std::string> macs = {"02:56:54:20:00:01", "02:56:58:00:00:0A",
+                                         "02:56:54:20:00:01"};
+  EXPECT_EQ(rowToConfirm(macs, 0, "02:56:54:20:00:01"), 2);
+  EXPECT_EQ(rowToConfirm(macs, 2, "02:56:54:20:00:01"), 0);
+  EXPECT_EQ(rowToConfirm(macs, 2, "02:56:58:00:00:0a"), 1);  // case ignored
+  EXPECT_EQ(rowToConfirm(macs, -1, "02:56:58:00:00:0A"), 1);
+  EXPECT_EQ(rowToConfirm(macs, 0, "02:56:58:00:00:0B"), -1);
+  EXPECT_EQ(rowToConfirm({}, 0, "02:56:58:00:00:0A"), -1);
+}
+
 TEST(SetRequestForRow, BuildsFromTheRowOrSkipsIt) {
   BoardRow row{"192.168.0.20", "255.255.255.0", "192.168.0.1", "AA:BB:CC:DD:EE:01", "9100", true};
   TZephraBoardInfo expected(9100, row.mac);
