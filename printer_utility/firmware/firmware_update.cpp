@@ -15,6 +15,22 @@ bool holdsElf(std::string name) {
 
 }  // namespace
 
+std::vector<std::string> firmwareResultMessage(int result, bool vt5600) {
+  switch (result) {
+    case kReadError:
+      if (vt5600) return {"Read error", "The selected file is not valid."};
+      return {"Read error"};
+    case kFileNotFound:
+      return {"File not found"};
+    case kExecutionError:
+      return {"Execution error"};
+    case kCommunicationError:
+      return {"Communication error"};
+    default:
+      return {};
+  }
+}
+
 int sendFileSet(FirmwareDriver& driver, const FirmwareJob& job, int* progress) {
   if (progress) *progress = 0;
   driver.VortekInitFilesTransmit(job.totalSize);

@@ -18,6 +18,10 @@ enum FirmwareResult {
   kReadError = -3,
 };
 
+// The untranslated lines of the error box for a result, to be translated one by one and joined
+// with line breaks; empty for success and for results that show nothing.
+std::vector<std::string> firmwareResultMessage(int result, bool vt5600);
+
 // The driver-library calls of a firmware update, with the link the worker opens and closes.
 class FirmwareDriver {
  public:

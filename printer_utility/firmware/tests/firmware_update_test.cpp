@@ -96,6 +96,18 @@ TEST(SendFileSet, NothingToSendIsNoSuccess) {
   EXPECT_THAT(driver.calls, testing::Contains("VortekEOT"));
 }
 
+TEST(FirmwareResultMessage, Table) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(firmwareResultMessage(kReadError, false), V{"Read error"});
+  EXPECT_EQ(firmwareResultMessage(kReadError, true),
+            (V{"Read error", "The selected file is not valid."}));
+  EXPECT_EQ(firmwareResultMessage(kFileNotFound, true), V{"File not found"});
+  EXPECT_EQ(firmwareResultMessage(kExecutionError, false), V{"Execution error"});
+  EXPECT_EQ(firmwareResultMessage(kCommunicationError, false), V{"Communication error"});
+  EXPECT_TRUE(firmwareResultMessage(kFirmwareDone, false).empty());
+  EXPECT_TRUE(firmwareResultMessage(7, false).empty());
+}
+
 TEST(FirmwareWorker, RunsBetweenConnectAndCloseWithRunningRaised) {
   for (const bool single : {true, false}) {
     RecordingDriver driver;
