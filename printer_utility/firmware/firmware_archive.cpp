@@ -47,11 +47,11 @@ Zip openZip(const fs::path& path, std::string* reason) {
   return Zip(z);
 }
 
-bool readEntry(zip_t* z, zip_uint64_t index, std::string& name, ArchiveEntry& entry) {
+std::optional<ArchiveEntry> readEntry(zip_t* z, zip_uint64_t index) {
   zip_stat_t st;
-  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return false;
-  name = st.name;
-  entry.name = name;
+  if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return std::nullopt;
+  ArchiveEntry entry;
+  entry.name = st.name;
   entry.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   zip_uint8_t opsys = 0;
   zip_uint32_t attributes = 0;
@@ -59,9 +59,24 @@ bool readEntry(zip_t* z, zip_uint64_t index, std::string& name, ArchiveEntry& en
   // A folder entry ends with "/" or carries the folder attribute (10 hexadecimal) of the DOS
   // attributes that archivers store in the low byte.
   const bool unixFolder = opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & 0170000) == 0040000;
-  entry.folder = (!name.empty() && (name.back() == '/' || name.back() == '\\')) ||
-                 (attributes & 0x10) != 0 || unixFolder;
-  return true;
+  const char last = entry.name.empty() ? '\0' : entry.name.back();
+  entry.folder = last == '/' || last == '\\' || (attributes & 0x10) != 0 || unixFolder;
+  return entry;
+}
+
+// Every entry in archive order (the position is the entry's index).
+std::optional<std::vector<ArchiveEntry>> readEntries(zip_t* z, std::string* reason) {
+  std::vector<ArchiveEntry> out;
+  const zip_int64_t count = zip_get_num_entries(z, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    auto entry = readEntry(z, static_cast<zip_uint64_t>(i));
+    if (!entry) {
+      if (reason) *reason = zip_strerror(z);
+      return std::nullopt;
+    }
+    out.push_back(std::move(*entry));
+  }
+  return out;
 }
 
 bool extract(zip_t* z, zip_uint64_t index, const ArchiveEntry& entry, const fs::path& target,
@@ -97,18 +112,12 @@ bool extract(zip_t* z, zip_uint64_t index, const ArchiveEntry& entry, const fs::
 std::optional<ArchiveListing> listArchive(const fs::path& zip, std::string* reason) {
   const Zip z = openZip(zip, reason);
   if (!z) return std::nullopt;
+  auto entries = readEntries(z.get(), reason);
+  if (!entries) return std::nullopt;
   ArchiveListing listing;
-  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    std::string name;
-    ArchiveEntry entry;
-    if (!readEntry(z.get(), static_cast<zip_uint64_t>(i), name, entry)) {
-      if (reason) *reason = zip_strerror(z.get());
-      return std::nullopt;
-    }
-    if (!entry.folder) listing.totalSize += entry.size;
-    listing.entries.push_back(std::move(entry));
-  }
+  listing.entries = std::move(*entries);
+  for (const auto& e : listing.entries)
+    if (!e.folder) listing.totalSize += e.size;
   return listing;
 }
 
@@ -116,7 +125,7 @@ std::optional<fs::path> safeRelativePath(std::string_view name) {
   std::string text(name);
   for (char& c : text)
     if (c == '\\') c = '/';
-  if (text.empty() || text.front() == '/') return std::nullopt;
+  if (!text.empty() && text.front() == '/') return std::nullopt;
   if (text.size() >= 2 && text[1] == ':') return std::nullopt;  // C:, c:file
   fs::path out;
   size_t start = 0;
@@ -128,7 +137,6 @@ std::optional<fs::path> safeRelativePath(std::string_view name) {
     if (part == "..") return std::nullopt;
     out /= fromUtf8(part);
   }
-  if (out.empty()) return std::nullopt;
   return out;
 }
 
@@ -144,20 +152,21 @@ std::optional<FileSet> unpackFirmwareArchive(const fs::path& zip, const fs::path
     fs::path relative;
   };
   std::vector<Planned> files;
-  const zip_int64_t count = zip_get_num_entries(z.get(), 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
-    std::string name;
-    ArchiveEntry entry;
-    if (!readEntry(z.get(), static_cast<zip_uint64_t>(i), name, entry)) {
-      if (reason) *reason = zip_strerror(z.get());
-      return std::nullopt;
-    }
-    const auto relative = safeRelativePath(name);
+  const auto entries = readEntries(z.get(), reason);
+  if (!entries) return std::nullopt;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    const ArchiveEntry& entry = (*entries)[i];
+    const auto relative = safeRelativePath(entry.name);
     if (!relative) {
-      if (reason) *reason = "entry outside the folder refused: " + name;
+      if (reason) *reason = "entry outside the folder refused: " + entry.name;
       return std::nullopt;
     }
-    if (!entry.folder) files.push_back({static_cast<zip_uint64_t>(i), entry, *relative});
+    if (entry.folder) continue;
+    if (relative->empty()) {
+      if (reason) *reason = "entry without a file name: " + entry.name;
+      return std::nullopt;
+    }
+    files.push_back({i, entry, *relative});
   }
   if (files.empty()) {
     if (reason) *reason = "the archive holds no file";

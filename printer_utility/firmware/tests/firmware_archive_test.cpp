@@ -59,7 +59,8 @@ class FirmwareArchive : public testing::Test {
 
 TEST_F(FirmwareArchive, ListsAndUnpacksTheSet) {
   const std::string app(70000, 'A');  // larger than one read
-  writeZip(zip_, {{"fw/", ""},
+  writeZip(zip_, {{"./", ""},
+                  {"fw/", ""},
                   {"fw/app.elf", app},
                   {"version.ver", "1.2.3"},
                   {"boot/LOADER.ELF", "loader"},
@@ -67,11 +68,11 @@ TEST_F(FirmwareArchive, ListsAndUnpacksTheSet) {
 
   const auto listing = listArchive(zip_);
   ASSERT_TRUE(listing);
-  ASSERT_EQ(listing->entries.size(), 5u);
-  EXPECT_TRUE(listing->entries[0].folder);
-  EXPECT_EQ(listing->entries[1].name, "fw/app.elf");
-  EXPECT_EQ(listing->entries[1].size, app.size());
-  EXPECT_FALSE(listing->entries[1].folder);
+  ASSERT_EQ(listing->entries.size(), 6u);
+  EXPECT_TRUE(listing->entries[1].folder);
+  EXPECT_EQ(listing->entries[2].name, "fw/app.elf");
+  EXPECT_EQ(listing->entries[2].size, app.size());
+  EXPECT_FALSE(listing->entries[2].folder);
   EXPECT_EQ(listing->totalSize, app.size() + 5 + 6 + 4);
 
   TemporaryFolder folder(sandbox_.path());
@@ -121,8 +122,7 @@ TEST_F(FirmwareArchive, EntriesLeavingTheFolderAreRefusedAndNothingIsWritten) {
 TEST_F(FirmwareArchive, SafeNamesAreKept) {
   EXPECT_EQ(safeRelativePath("a/./b..c/d.bin"), fs::path("a/b..c/d.bin"));
   EXPECT_EQ(safeRelativePath("fw\\x.elf"), fs::path("fw/x.elf"));
-  EXPECT_FALSE(safeRelativePath(""));
-  EXPECT_FALSE(safeRelativePath("./"));
+  EXPECT_EQ(safeRelativePath("./"), fs::path());
 }
 
 TEST_F(FirmwareArchive, UnusableArchivesFail) {
