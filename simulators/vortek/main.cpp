@@ -4,6 +4,7 @@
 // into a PNG file. Prints one "... ready on ..." line once it listens; while running, lines on
 // standard input set faults ("cover-open", "paper-out", ..., "slow 960", "quit").
 #include <QGuiApplication>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_quit = 0;
+// Set by the signal handlers and by "quit" on standard input; lock-free, so safe in a handler.
+std::atomic<bool> g_quit{false};
 std::mutex g_out;
 
 void say(const std::string& line) {
@@ -136,8 +138,8 @@ int main(int argc, char** argv) {
       if (!where.empty()) where += " and ";
       where += pty->device() + " (linked as " + link + ")";
     }
-    std::signal(SIGINT, [](int) { g_quit = 1; });
-    std::signal(SIGTERM, [](int) { g_quit = 1; });
+    std::signal(SIGINT, [](int) { g_quit = true; });
+    std::signal(SIGTERM, [](int) { g_quit = true; });
     say(vortek_sim::model_name(options.model) + " ready on " + where);
 
     std::thread commands([&printer] {
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
         in >> word >> arg;
         if (word.empty()) continue;
         if (word == "quit") {
-          g_quit = 1;
+          g_quit = true;
         } else if (word == "slow" || word == "fast") {
           vortek_sim::set_link_rate(word == "fast" ? 0 : std::atoi(arg.c_str()));
           say("link rate " + (word == "fast" ? std::string("unlimited") : arg));
