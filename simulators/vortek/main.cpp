@@ -123,7 +123,10 @@ int main(int argc, char** argv) {
   vortek_sim::set_link_rate(slow);
 
   try {
-    vortek_sim::Printer printer(options);
+    // Shared with the standard-input reader, which may outlive main's scope while blocked in a
+    // read.
+    const auto shared = std::make_shared<vortek_sim::Printer>(options);
+    vortek_sim::Printer& printer = *shared;
     printer.on_event(say);
     std::unique_ptr<vortek_sim::PtyLink> pty;
     std::unique_ptr<vortek_sim::TcpLink> tcp;
@@ -142,7 +145,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, [](int) { g_quit = true; });
     say(vortek_sim::model_name(options.model) + " ready on " + where);
 
-    std::thread commands([&printer] {
+    std::thread commands([shared] {
+      vortek_sim::Printer& printer = *shared;
       std::string line;
       while (!g_quit && std::getline(std::cin, line)) {
         std::istringstream in(line);

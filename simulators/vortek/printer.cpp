@@ -232,6 +232,7 @@ bool Printer::fault(std::string_view word) {
   std::lock_guard lock(mu_);
   const bool known = apply_fault(opt_.faults, word);
   if (known) journal("fault", word);
+  if (journal_) std::fflush(journal_);
   return known;
 }
 
