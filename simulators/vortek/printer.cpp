@@ -2,9 +2,8 @@
 
 #include <zint.h>
 
-#include <QPainter>
+#include <QImage>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
