@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "board_simulator.h"
 #include "printer.h"
 #include "transport.h"
 
@@ -45,13 +46,28 @@ void usage() {
       "  --journal FILE      every command received, decoded, one per line\n"
       "  --slow BPS          the link carries BPS bytes a second\n"
       "  --fault WORD        start with a fault (repeatable); words:\n%s\n"
-      "Standard input takes the same words, \"slow BPS\", \"fast\" and \"quit\".\n",
+      "Standard input takes the same words, \"slow BPS\", \"fast\" and \"quit\".\n"
+      "\n"
+      "usage: vortek-printer --board 7100|7300|7300v2|5600 [--bind 127.0.0.x] [--port 1460]\n"
+      "                      [--mac AA:BB:CC:DD:EE:FF] [--broadcast 127.255.255.255] ...\n"
+      "  a network board answering discovery and set requests on loopback\n",
       vortek_sim::fault_words());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) != "--board") continue;
+    std::string error;
+    const auto board = vortek_board::parseBoardOptions({argv + 1, argv + argc}, error);
+    if (!board) {
+      std::fprintf(stderr, "vortek-printer: %s\n", error.c_str());
+      usage();
+      return 2;
+    }
+    return vortek_board::run_board_simulator(*board);
+  }
   vortek_sim::PrinterOptions options;
   bool have_model = false;
   std::string link, zigbee_text;
