@@ -88,12 +88,22 @@ int code_page_index(int command_value) {
   return it == index.end() ? -1 : it->second;
 }
 
-// A file name a firmware file set may use: one plain name, no folders.
+// A file name a firmware file set may use: a relative path of plain names joined by '/'
+// ("flash/tmp/app.elf"); nothing absolute, no "." or ".." parts, no '\\' or ':'.
 bool plain_file_name(const std::string& name) {
-  if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
-  return std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return c > 0x20 && c < 0x7F && c != '/' && c != '\\' && c != ':';
-  });
+  if (name.empty() || name.size() > 64) return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = name.find('/', start);
+    const std::string part = name.substr(start, slash == std::string::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    const bool plain = std::all_of(part.begin(), part.end(), [](unsigned char c) {
+      return c > 0x20 && c < 0x7F && c != '\\' && c != ':';
+    });
+    if (!plain) return false;
+    if (slash == std::string::npos) return true;
+    start = slash + 1;
+  }
 }
 
 bool write_file(const std::filesystem::path& path, const uint8_t* data, size_t size) {
@@ -920,7 +930,9 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       if (ok && !opt_.firmware_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt_.firmware_dir, ec);
-        ok = write_file(opt_.firmware_dir / fw_.file_name, fw_.data.data(), fw_.data.size());
+        const auto path = opt_.firmware_dir / fw_.file_name;
+        std::filesystem::create_directories(path.parent_path(), ec);
+        ok = write_file(path, fw_.data.data(), fw_.data.size());
       }
       if (ok) {
         fw_.files.push_back(fw_.file_name);

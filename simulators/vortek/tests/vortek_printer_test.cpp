@@ -430,9 +430,12 @@ TEST(VortekPrinter, FirmwareFileSetIsSavedByName) {
   Sim sim;
   auto& c = *sim.client;
   const std::string file(5000, 'k');
-  const std::string name = "kernel.elf";
+  const std::string name = "flash/tmp/kernel.elf";  // the printer's own folders
   EXPECT_EQ(c.ask("\x1D\xF9\x55\x10"s + u32(5000), 1), "\x06");
-  EXPECT_EQ(c.ask("\x1D\xF9\x55\x11"s + static_cast<char>(6) + "../bad" + u32(1), 1), "\x15");
+  for (const std::string bad : {"../bad", "/bad", "a/../../bad", "a\\bad", "c:bad"}) {
+    EXPECT_EQ(c.ask("\x1D\xF9\x55\x11"s + static_cast<char>(bad.size()) + bad + u32(1), 1), "\x15")
+        << bad;
+  }
   EXPECT_EQ(c.ask("\x1D\xF9\x55\x11"s + static_cast<char>(name.size()) + name + u32(5000), 1),
             "\x06");
   EXPECT_EQ(c.ask("\x1D\xF9\x55\x02"s + u16(4096) + file.substr(0, 4096), 1), "\x06");
