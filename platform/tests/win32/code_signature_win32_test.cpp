@@ -24,7 +24,8 @@ TEST(CodeSignatureWin32, SignaturesLiveInsideThePrograms) {
 }
 
 TEST(CodeSignatureWin32, RefusesUnsignedFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("tavrino-sig-" + std::to_string(GetCurrentProcessId()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("tavrino-sig-" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(dir);
   // Messages are UTF-8, names with accents included.
   const std::string program_name = "programa-ação.exe";

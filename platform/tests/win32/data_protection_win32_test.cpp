@@ -9,8 +9,8 @@ namespace {
 
 TEST(DataProtectionWin32, RoundTrip) {
   const std::string with_nul("senha com acentuação\0e nulo", 28);
-  for (const std::string& secret : {std::string(), std::string("1234"), with_nul,
-                                    std::string(5000, '\xff')}) {
+  for (const std::string& secret :
+       {std::string(), std::string("1234"), with_nul, std::string(5000, '\xff')}) {
     const auto blob = platform::protect_data(secret);
     if (!secret.empty()) {
       EXPECT_EQ(blob.find(secret), std::string::npos) << "the secret shows in its blob";

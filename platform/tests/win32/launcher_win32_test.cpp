@@ -41,8 +41,8 @@ TEST(LauncherWin32, StartsAProgramInItsFolder) {
 
 TEST(LauncherWin32, AMissingProgramIsNotStarted) {
   const fs::path missing = fs::temp_directory_path() / "tavrino-nenhum" / "programa.exe";
-  EXPECT_FALSE(platform::make_shell_launcher()->start_program(missing,
-                                                              platform::ShowWindow::normal));
+  EXPECT_FALSE(
+      platform::make_shell_launcher()->start_program(missing, platform::ShowWindow::normal));
   EXPECT_FALSE(platform::allow_execution(missing));
 }
 
