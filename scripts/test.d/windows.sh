@@ -260,7 +260,8 @@ fi
 
 # --- every Win32 source compiled ----------------------------------------------------------------
 # Each *_win32.cpp of the tree has its object file in both builds, with or without the programs,
-# and the Win32 platform tests ran with the null-modem pair (raw output to a serial printer).
+# and none of the Win32 platform tests was skipped (for want of the null-modem pair or of the signed
+# programs that osslsigncode makes).
 for preset in win32 win64; do
   uncompiled=()
   while IFS= read -r src; do
@@ -275,8 +276,9 @@ for preset in win32 win64; do
 done
 if [ ! -f "$log/platform_win32_tests.txt" ]; then
   fail "platform_win32_tests.exe was not built"
-elif grep -q '^\[  SKIPPED \] RawPrinterWin32\.' "$log/platform_win32_tests.txt"; then
-  fail "raw printer output to a serial port skipped under Wine"
+elif grep -q '^\[  SKIPPED \] [A-Za-z]' "$log/platform_win32_tests.txt"; then
+  fail "Win32 platform tests skipped under Wine: $(sed -n 's/^\[  SKIPPED \] \([A-Za-z]\)/\1/p' \
+    "$log/platform_win32_tests.txt" | tr -d '\r' | tr '\n' ' ')"
 fi
 
 rm -rf "$log"

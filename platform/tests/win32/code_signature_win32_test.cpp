@@ -51,6 +51,46 @@ TEST(CodeSignatureWin32, RefusesUnsignedFiles) {
   fs::remove_all(dir, ec);
 }
 
+// Made beside the test program at build time by make_signed_fixtures.sh.
+fs::path fixture(const char* name) {
+  return this_program().parent_path() / "platform_win32_fixtures" / name;
+}
+
+bool under_wine() {
+  return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+TEST(CodeSignatureWin32, ThePublishersNameDecidesAndAlterationsAreRefused) {
+  if (!fs::exists(fixture("signed.exe"))) GTEST_SKIP() << "no signed fixtures (osslsigncode)";
+  // Wine does not ask for a trusted root, so the private CA passes there; Windows would refuse it
+  // until it is trusted, which needs the user's consent.
+  if (!under_wine()) GTEST_SKIP() << "the fixtures' CA is not trusted here";
+  struct Case {
+    const char* file;
+    std::string publisher;
+    bool valid;
+    std::string signer;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"signed.exe", "Tavrino Sistemas Ltda", true, "Tavrino Sistemas Ltda", ""},
+      {"signed.exe", "Outra Empresa Ltda", false, "Tavrino Sistemas Ltda",
+       "Assinado por Tavrino Sistemas Ltda, e não por Outra Empresa Ltda."},
+      {"signed.exe", "Tavrino Sistemas", false, "Tavrino Sistemas Ltda", "e não por"},
+      {"altered.exe", "Tavrino Sistemas Ltda", false, "", "Assinatura inválida (código "},
+  };
+  for (const Case& c : cases) {
+    const auto result = platform::verify_code_signature(fixture(c.file), {c.publisher, ""});
+    EXPECT_EQ(result.valid, c.valid) << c.file << " / " << c.publisher << ": " << result.message;
+    EXPECT_EQ(result.signer, c.signer) << c.file << " / " << c.publisher;
+    if (c.message.empty()) {
+      EXPECT_EQ(result.message, "");
+    } else {
+      EXPECT_NE(result.message.find(c.message), std::string::npos) << result.message;
+    }
+  }
+}
+
 TEST(CodeSignatureWin32, NoPublisherNeverPasses) {
   const auto result = platform::verify_code_signature(this_program(), {});
   EXPECT_FALSE(result.valid);
