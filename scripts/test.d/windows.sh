@@ -259,7 +259,8 @@ if has credquery; then
 fi
 
 # --- every Win32 source compiled ----------------------------------------------------------------
-# Each *_win32.cpp of the tree has its object file in both builds, with or without the programs,
+# Each *_win32.cpp of the tree has its object file in both builds, with or without the programs
+# (but the Qt programs' forms, which need a Qt for mingw that Debian lacks),
 # and none of the Win32 platform tests was skipped (for want of the null-modem pair or of the signed
 # programs that osslsigncode makes).
 for preset in win32 win64; do
@@ -267,7 +268,7 @@ for preset in win32 win64; do
   while IFS= read -r src; do
     [ -n "$(find "build-$preset" -name "$(basename "$src").obj" -print -quit)" ] ||
       uncompiled+=("$src")
-  done < <(git ls-files '*_win32.cpp')
+  done < <(git ls-files '*_win32.cpp' ':!printer_utility/forms/*')  # forms need Qt: no mingw Qt here
   if [ ${#uncompiled[@]} -eq 0 ]; then
     say "$preset: every Win32 source compiled"
   else

@@ -40,8 +40,12 @@ TEST(ListenAddresses, ValidOnesOrEveryAddress) {
 
 TEST(ListarIPsLocais, HoldsTheLoopbackAdapter) {
   const auto list = listarIPsLocais();
+#ifndef _WIN32
+  // The IP Helper adapter list has no loopback adapter; getifaddrs lists lo.
   EXPECT_THAT(list, testing::Contains("127.0.0.1"));
-  for (const auto& a : list) EXPECT_FALSE(ipInvalido(a)) << a;
+#endif
+  // An adapter without an IPv4 address is listed as 0.0.0.0 by IP Helper; the listeners skip it.
+  for (const auto& a : list) EXPECT_TRUE(a == "0.0.0.0" || !ipInvalido(a)) << a;
 }
 
 }  // namespace
