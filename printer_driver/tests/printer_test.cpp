@@ -358,6 +358,86 @@ TEST_F(PrinterTest, SilentPrinterFailsTheCallWithinItsLimit) {
   EXPECT_EQ(printer_->status(), 0);
 }
 
+// A 24-bit bottom-up BMP of w x h pixels: a grey ramp, so both ditherings have work to do.
+std::string ramp_bmp(int w, int h) {
+  const int row = (w * 3 + 3) / 4 * 4;
+  auto le = [](uint32_t v, int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+    return s;
+  };
+  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
+  std::string f = "BM" + le(size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) +
+                  le(1, 2) + le(24, 2) + le(0, 8) + le(2835, 4) + le(2835, 4) + le(0, 8);
+  for (int y = 0; y < h; ++y) {
+    std::string r;
+    for (int x = 0; x < w; ++x) r += std::string(3, static_cast<char>((x + y) * 255 / (w + h)));
+    r.resize(static_cast<size_t>(row), '\0');
+    f += r;
+  }
+  return f;
+}
+
+// The raster bands on the wire, each of which must be followed by a sync command; "" when the wire
+// holds anything else.
+std::string bands_between_syncs(std::string_view wire, int& bands) {
+  std::string out;
+  bands = 0;
+  size_t at = 0;
+  while (at < wire.size()) {
+    if (wire.substr(at, 4) != std::string_view("\x1D\x76\x30\x00", 4) || at + 8 > wire.size()) {
+      return "";
+    }
+    const size_t x = static_cast<uint8_t>(wire[at + 4]) | static_cast<uint8_t>(wire[at + 5]) << 8;
+    const size_t y = static_cast<uint8_t>(wire[at + 6]) | static_cast<uint8_t>(wire[at + 7]) << 8;
+    const size_t end = at + 8 + x * y;
+    if (end + 4 > wire.size() || wire.substr(end, 3) != "\x1D\xF9\x59") return "";
+    out.append(wire.substr(at, end - at));
+    at = end + 4;
+    ++bands;
+  }
+  return out;
+}
+
+TEST_F(PrinterTest, PicturesGoAsBandsOfTheEncodersRaster) {
+  open();
+  const std::string bmp = file("wide.bmp", ramp_bmp(800, 300));
+  GreyImage grey, fitted;
+  ASSERT_EQ(load_picture(bmp, grey), 1);
+  ASSERT_EQ(printer_->set_paper_width(58), 1);  // 54 mm printed: 432 dots
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(printer_->select_dithering(mode), 1);
+    wire_->written.clear();
+    ASSERT_EQ(printer_->print_bitmap(bmp, 1), 1);
+    ASSERT_EQ(prepare_bitmap(grey, true, 432, fitted), 1);
+    std::string expected;
+    for (const auto& band : raster_bands(dither(fitted, Dithering(mode)), Printer::kBandRows)) {
+      expected += band;
+    }
+    int bands = 0;
+    EXPECT_EQ(bands_between_syncs(wire_->written, bands), expected);
+    EXPECT_EQ(bands, 2);  // 800 x 300 fitted to 432 x 162
+
+    wire_->written.clear();
+    ASSERT_EQ(printer_->print_bitmap_special(bmp, -1, -1, 0), 1);
+    ASSERT_EQ(prepare_special(grey, -1, -1, 0, 432, fitted), 1);
+    expected.clear();
+    for (const auto& band : raster_bands(dither(fitted, Dithering(mode)), Printer::kBandRows)) {
+      expected += band;
+    }
+    EXPECT_EQ(bands_between_syncs(wire_->written, bands), expected);
+  }
+  wire_->written.clear();
+  EXPECT_EQ(printer_->select_dithering(2), -1);
+  EXPECT_EQ(printer_->print_bitmap_special(bmp, 0, 100, 0), -1);
+  EXPECT_EQ(printer_->print_bitmap((dir_ / "none.bmp").string(), 1), -2);
+  EXPECT_EQ(printer_->print_bitmap(file("bad.bmp", "BM not a picture"), 1), -3);
+  EXPECT_EQ(printer_->define_dl_logo(file("huge.bmp", ramp_bmp(2100, 16))), -1);
+  EXPECT_EQ(printer_->define_nv_logos({bmp, (dir_ / "none.bmp").string()}), -2);
+  EXPECT_EQ(wire_->written, "");
+}
+
 class FirmwareTest : public PrinterTest {
  protected:
   static std::string image(int model, const std::string& payload) {
