@@ -203,8 +203,9 @@ bool Printer::write(std::string_view data) {
 }
 
 void Printer::discard_input() {
+  // Bounded, so a device that never stops talking cannot hold the call.
   char junk[256];
-  while (link_ && link_->read(junk, sizeof junk, 0, 0) > 0) {
+  for (int i = 0; i < 64 && link_ && link_->read(junk, sizeof junk, 0, 0) > 0; ++i) {
   }
 }
 
