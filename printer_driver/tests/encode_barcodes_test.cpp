@@ -248,6 +248,65 @@ TEST(EncodeQr, VersionChoice) {
   }
 }
 
+// Capacities published with the symbologies: the largest data each symbol holds, and one more
+// character needs the next symbol (or none).
+TEST(EncodeQr, CapacitiesOfTheStandardTables) {
+  const struct {
+    bool micro;
+    int version, level, encoding, capacity;
+  } cases[] = {
+      // Micro QR numeric and alphanumeric, M1..M4 (0 L, 1 M, 2 Q).
+      {true, 1, 0, 0, 5},
+      {true, 2, 0, 0, 10},
+      {true, 3, 0, 0, 23},
+      {true, 4, 0, 0, 35},
+      {true, 2, 1, 0, 8},
+      {true, 3, 1, 0, 18},
+      {true, 4, 1, 0, 30},
+      {true, 4, 2, 0, 21},
+      {true, 2, 0, 1, 6},
+      {true, 3, 0, 1, 14},
+      {true, 4, 0, 1, 21},
+      {true, 2, 1, 1, 5},
+      {true, 3, 1, 1, 11},
+      {true, 4, 1, 1, 18},
+      {true, 4, 2, 1, 13},
+      {true, 3, 0, 2, 9},
+      {true, 4, 0, 2, 15},
+      {true, 3, 1, 2, 7},
+      {true, 4, 1, 2, 13},
+      {true, 4, 2, 2, 9},
+      // QR code bytes at each level, across the character-count ranges.
+      {false, 1, 0, 2, 17},
+      {false, 1, 1, 2, 14},
+      {false, 1, 2, 2, 11},
+      {false, 1, 3, 2, 7},
+      {false, 9, 0, 2, 230},
+      {false, 10, 0, 2, 271},
+      {false, 10, 1, 2, 213},
+      {false, 26, 2, 2, 751},
+      {false, 27, 3, 2, 625},
+      {false, 40, 1, 2, 2331},
+      {false, 40, 2, 2, 1663},
+      {false, 40, 3, 2, 1273},
+      // QR code numeric and alphanumeric at the largest symbol.
+      {false, 40, 0, 0, 7089},
+      {false, 40, 0, 1, 4296},
+      {false, 40, 3, 0, 3057},
+  };
+  for (const auto& c : cases) {
+    const char fill = c.encoding == 0 ? '1' : c.encoding == 1 ? 'A' : 'x';
+    EXPECT_EQ(vortek::qr_version_for(c.level, c.micro, c.version, c.encoding,
+                                     std::string(c.capacity, fill)),
+              c.version)
+        << c.micro << " " << c.version << " " << c.level << " " << c.encoding;
+    EXPECT_NE(vortek::qr_version_for(c.level, c.micro, c.version, c.encoding,
+                                     std::string(c.capacity + 1, fill)),
+              c.version)
+        << c.micro << " " << c.version << " " << c.level << " " << c.encoding;
+  }
+}
+
 TEST(EncodeQr, InvalidArgumentsSendNothing) {
   for (int module_size : {0, 17}) {
     std::string out;

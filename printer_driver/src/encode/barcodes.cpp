@@ -137,9 +137,9 @@ std::optional<std::string> codabar(std::string_view data) {
 }
 
 // ISBN-10 (hyphens allowed, 9 digits or 10 with check character) with an optional add-on after one
-// blank, as the EAN-13 "978..." with its own check digit, then "+addon" when present. A check
-// character X is taken as given: it is not printed (the EAN-13 has its own check digit) and
-// the book trade writes X where the check is unknown; a digit check must be right.
+// blank, as the EAN-13 "978..." with its own check digit, then "+addon" when present. A digit
+// check must be right; a check character X is taken as it is, since it is not printed (the EAN-13
+// carries its own) and the barcode frame's sample ISBN ends in an X that does not match.
 std::optional<std::string> isbn(std::string_view data) {
   std::string_view main = data;
   std::string_view addon;

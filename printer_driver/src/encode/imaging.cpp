@@ -4,8 +4,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "stb_image.h"
 
@@ -204,7 +206,7 @@ uint32_t le(const std::vector<unsigned char>& b, size_t at, int bytes) {
 }
 
 // stb_image reads a BMP cut short as if the missing rows were zeros; such a file is a read error.
-bool bmp_complete(const std::vector<unsigned char>& b, int width, int height) {
+bool bmp_complete(const std::vector<unsigned char>& b, int64_t width, int64_t height) {
   if (b.size() < 30 || b[0] != 'B' || b[1] != 'M') return true;  // not a BMP: stb decides
   const uint32_t header = le(b, 14, 4);
   const uint32_t bits = header == 12 ? le(b, 24, 2) : le(b, 28, 2);
@@ -225,17 +227,30 @@ int load_picture(const std::string& path, GreyImage& out) {
                                                        &std::fclose);
   if (!file) return errno == ENOENT ? -2 : -3;
   try {
+    // Read in one go when the size is known; a stream without one is read in chunks.
     std::vector<unsigned char> bytes;
-    unsigned char chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-      bytes.insert(bytes.end(), chunk, chunk + got);
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+    if (size > 0x7ffffffe) return -3;  // more than stb_image takes (and what a folder reports)
+    std::rewind(file.get());
+    bytes.resize(size > 0 ? size_t(size) + 1 : 65536);
+    size_t got = 0, chunk;
+    while ((chunk = std::fread(bytes.data() + got, 1, bytes.size() - got, file.get())) > 0) {
+      got += chunk;
+      if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    }
+    bytes.resize(got);
     if (std::ferror(file.get()) || bytes.empty() || bytes.size() > 0x7fffffffu) return -3;
     int w = 0, h = 0, channels = 0;
+    // A short BMP is refused before its pixels are given memory (the height read here is
+    // negative for a top-down BMP).
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels) ||
+        !bmp_complete(bytes, w, std::llabs(h)))
+      return -3;
     std::unique_ptr<unsigned char, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 0),
         &stbi_image_free);
-    if (!pixels || w <= 0 || h <= 0 || !bmp_complete(bytes, w, h)) return -3;
+    if (!pixels || w <= 0 || h <= 0) return -3;
     GreyImage g;
     g.width = w;
     g.height = h;
@@ -267,7 +282,7 @@ int load_picture(const std::string& path, GreyImage& out) {
     }
     out = std::move(g);
     return 1;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory: never thrown into the caller
     return -3;
   }
 }
@@ -335,7 +350,9 @@ int prepare_special(const GreyImage& in, int width_percent, int height_percent, 
     return -1;
   // Turning first and scaling after is the same picture as the other way round, and scales only
   // what stays within the print width.
-  const GreyImage turned = rotate(in, degrees);
+  GreyImage rotated;
+  if (quarter_turns(degrees) != 0) rotated = rotate(in, degrees);
+  const GreyImage& turned = quarter_turns(degrees) != 0 ? rotated : in;
   int width, height;
   if (fit) {
     width = print_width;
