@@ -47,18 +47,6 @@ void usage() {
       vortek_sim::fault_words());
 }
 
-std::string model_name(vortek_sim::Model model) {
-  switch (model) {
-    case vortek_sim::Model::Vt7100:
-      return "VT-7100 LX";
-    case vortek_sim::Model::Vt5600:
-      return "VT-5600 LX";
-    case vortek_sim::Model::Vt7300:
-      break;
-  }
-  return "VT-7300 LX";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,7 +138,7 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, [](int) { g_quit = 1; });
     std::signal(SIGTERM, [](int) { g_quit = 1; });
-    say(model_name(options.model) + " ready on " + where);
+    say(vortek_sim::model_name(options.model) + " ready on " + where);
 
     std::thread commands([&printer] {
       std::string line;

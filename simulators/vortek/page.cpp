@@ -123,8 +123,10 @@ std::filesystem::path PageRenderer::cut() {
     written = dir_ / name;
     // Written under another name first: whoever waits for the page never sees half of it.
     const auto partial = dir_ / (std::string(name) + ".part");
+    // Grey levels are all a thermal page has; light compression keeps long pages quick to write.
     canvas_.copy(0, 0, width_, std::max(y_, 1))
-        .save(QString::fromStdString(partial.string()), "PNG");
+        .convertToFormat(QImage::Format_Grayscale8)
+        .save(QString::fromStdString(partial.string()), "PNG", 80);
     std::error_code ec;
     std::filesystem::rename(partial, written, ec);
     if (ec) written.clear();

@@ -17,6 +17,7 @@ namespace vortek_sim {
 namespace {
 
 constexpr uint8_t kAck = 0x06, kNak = 0x15;
+constexpr uint32_t kFlashSize = 64u << 20;
 
 std::string hex(const uint8_t* p, size_t n) {
   static const char* digits = "0123456789ABCDEF";
@@ -79,6 +80,15 @@ std::vector<int> print_widths(Model model) {
   return {48, 72, 72, 76, 72, 76, 80};
 }
 
+// Settings-reply code page (byte 9) of each value of 1D F9 37; -1 for values it does not take.
+int code_page_index(int command_value) {
+  static const std::map<int, int> index = {{3, 0},  {2, 1},   {4, 2},   {5, 3},   {6, 4},
+                                           {7, 5},  {8, 7},   {0, 7},   {9, 8},   {1, 8},
+                                           {14, 9}, {11, 10}, {10, 11}, {12, 13}, {21, 14}};
+  const auto it = index.find(command_value);
+  return it == index.end() ? -1 : it->second;
+}
+
 // A file name a firmware file set may use: one plain name, no folders.
 bool plain_file_name(const std::string& name) {
   if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
@@ -106,6 +116,18 @@ std::optional<Model> parse_model(std::string_view text) {
   if (text == "7300") return Model::Vt7300;
   if (text == "5600") return Model::Vt5600;
   return std::nullopt;
+}
+
+std::string model_name(Model model) {
+  switch (model) {
+    case Model::Vt7100:
+      return "VT-7100 LX";
+    case Model::Vt5600:
+      return "VT-5600 LX";
+    case Model::Vt7300:
+      break;
+  }
+  return "VT-7300 LX";
 }
 
 std::string product_text(Model model) {
@@ -182,6 +204,7 @@ const char* fault_words() {
 }
 
 Printer::Printer(PrinterOptions options) : opt_(std::move(options)) {
+  saved_.code_page = opt_.model == Model::Vt5600 ? 2 : 3;  // CP850 on the VT-5600 LX, else CP437
   if (!opt_.journal.empty()) {
     journal_ = std::fopen(opt_.journal.string().c_str(), "w");
     if (!journal_) throw std::runtime_error("cannot write the journal " + opt_.journal.string());
@@ -463,7 +486,6 @@ size_t Printer::esc(const uint8_t* p, size_t n) {
       style_.double_height = p[2] & 0x10;
       style_.double_width = p[2] & 0x20;
       style_.underline = p[2] & 0x80;
-      style_.condensed = false;
       return 3;
     }
     default:
@@ -659,8 +681,9 @@ size_t Printer::gs(const uint8_t* p, size_t n) {
       return len;
     }
     case 0x76: {
-      if (!with(8)) return 0;
+      if (!with(3)) return 0;
       if (p[2] != 0x30) return unknown(p, n);
+      if (!with(8)) return 0;
       const int x = le16(p + 4), y = le16(p + 6);
       const size_t len = 8 + static_cast<size_t>(x) * static_cast<size_t>(y);
       if (!with(len)) return 0;
@@ -737,6 +760,10 @@ size_t Printer::gs_maker(const uint8_t* p, size_t n) {
     default:
       break;
   }
+  // The rest take one byte.
+  static constexpr std::string_view one_byte_commands(
+      "\x43\x41\x59\x54\x35\x37\x38\x2B\x21\x2D\x23\x20\x1F\x2C\x29");
+  if (one_byte_commands.find(static_cast<char>(c)) == std::string_view::npos) return unknown(p, n);
   if (!with(4)) return 0;
   const uint8_t v = p[3];
   const std::string arg = hex(p + 3, 1);
@@ -773,7 +800,7 @@ size_t Printer::gs_maker(const uint8_t* p, size_t n) {
       return 4;
     case 0x37:
       journal("code-system", arg);
-      saved_.code_page = v;
+      if (code_page_index(v) >= 0) saved_.code_page = v;
       save_state();
       return 4;
     case 0x38:
@@ -836,9 +863,13 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       fw_.image = p[3] == 0x01;
       fw_.set = !fw_.image;
       fw_.expected = le32(p + 4);
-      if (fw_.image) fw_.data.reserve(fw_.expected);
-      answer(!refuse);
-      if (refuse) fw_ = Transfer{};
+      {
+        // More than the printer's flash holds is refused before anything is taken.
+        const bool ok = !refuse && fw_.expected > 0 && fw_.expected <= kFlashSize;
+        if (ok && fw_.image) fw_.data.reserve(fw_.expected);
+        answer(ok);
+        if (!ok) fw_ = Transfer{};
+      }
       return 8;
     case 0x02: {
       if (!with(6)) return 0;
@@ -846,7 +877,8 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       if (!with(len)) return 0;
       journal("firmware-data", payload(p + 6, len - 6));
       const bool open = fw_.image || fw_.file_open;
-      const bool fits = open && (!fw_.image || fw_.data.size() + len - 6 <= fw_.expected);
+      const size_t limit = fw_.image ? fw_.expected : fw_.file_size;
+      const bool fits = open && fw_.data.size() + len - 6 <= limit;
       if (fits) fw_.data.insert(fw_.data.end(), p + 6, p + len);
       answer(fits && len > 6);
       return len;
@@ -868,12 +900,14 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
       if (!with(5 + k + 4)) return 0;
       const std::string name(reinterpret_cast<const char*>(p + 5), k);
       journal("firmware-file-begin", quoted(p + 5, k) + " " + hex(p + 5 + k, 4));
-      const bool ok = fw_.set && !fw_.file_open && plain_file_name(name);
+      const uint32_t size = le32(p + 5 + k);
+      const bool ok = fw_.set && !fw_.file_open && plain_file_name(name) && size <= fw_.expected;
       if (ok) {
         fw_.file_open = true;
         fw_.file_name = name;
+        fw_.file_size = size;
         fw_.data.clear();
-        fw_.data.reserve(le32(p + 5 + k));
+        fw_.data.reserve(size);
       }
       answer(ok);
       return 5 + k + 4;
@@ -881,7 +915,8 @@ size_t Printer::gs_firmware(const uint8_t* p, size_t n) {
     case 0x12: {
       if (!with(8)) return 0;
       journal("firmware-file-end", hex(p + 4, 4));
-      bool ok = fw_.file_open && !refuse && crc32(fw_.data.data(), fw_.data.size()) == le32(p + 4);
+      bool ok = fw_.file_open && !refuse && fw_.data.size() == fw_.file_size &&
+                crc32(fw_.data.data(), fw_.data.size()) == le32(p + 4);
       if (ok && !opt_.firmware_dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(opt_.firmware_dir, ec);
@@ -1113,6 +1148,8 @@ void Printer::print_linear(int type, std::string data) {
       break;
     case 0x47:
       symbology = BARCODE_CODABAR;
+      // Data without its start and stop characters gets A and B.
+      if (data.empty() || !std::strchr("ABCDabcd", data.front())) data = "A" + data + "B";
       break;
     case 0x48:
       symbology = BARCODE_CODE93;
@@ -1146,7 +1183,8 @@ void Printer::print_linear(int type, std::string data) {
     return;
   }
   // One scan line of zint's drawing is the whole barcode: stretch it to the module and height.
-  QImage bars = symbol.copy(0, 0, symbol.width(), 1)
+  // Mid-height, where an add-on's shorter bars are drawn too.
+  QImage bars = symbol.copy(0, symbol.height() / 2, symbol.width(), 1)
                     .scaled(symbol.width() * bc_module_, bc_height_, Qt::IgnoreAspectRatio,
                             Qt::FastTransformation);
   TextStyle hri;
@@ -1263,7 +1301,7 @@ size_t Printer::dle(const uint8_t* p, size_t n) {
     switch (p[2]) {
       case 1:
         if (f.drawer_open) s |= 0x04;
-        if (f.offline || f.cover_open || f.paper_out) s |= 0x08;
+        if (f.offline) s |= 0x08;
         break;
       case 2:
         if (f.cover_open) s |= 0x04;
@@ -1318,7 +1356,7 @@ Bytes Printer::settings_reply() const {
   r[6] = t.height_mul > 1;
   r[7] = style_.line_double_width;
   r[8] = 0;
-  r[9] = static_cast<uint8_t>(saved_.code_page <= 14 ? saved_.code_page : 0);
+  r[9] = static_cast<uint8_t>(std::max(0, code_page_index(saved_.code_page)));
   r[10] = 2;
   r[11] = static_cast<uint8_t>(saved_.intensity);
   r[12] = static_cast<uint8_t>(align_);
@@ -1334,7 +1372,7 @@ Bytes Printer::settings_reply() const {
 
 Bytes Printer::log_reply() const {
   const std::vector<std::string> lines = {
-      product_text(opt_.model) + " log",
+      model_name(opt_.model) + " log",
       "Firmware version: 1.00.0",
       "Power-ups: " + std::to_string(power_ups_),
       "Lines printed: " + std::to_string(lines_printed_),
@@ -1361,17 +1399,22 @@ Bytes Printer::log_reply() const {
 
 void Printer::settings_page() {
   const char* sets[] = {"ESC/Vort", "ESC/POS"};
-  print_lines({"*** " + product_text(opt_.model) + " configuration ***",
-               std::string("Command set: ") + sets[saved_.command_set & 1],
-               "Code page: " + std::to_string(saved_.code_page),
-               "Ideogram mode: " + std::to_string(saved_.ideogram),
-               "Intensity: " + std::to_string(saved_.intensity),
-               "Print width: " + std::to_string(print_width()) + " dots",
-               std::string("Priority: ") + (saved_.priority ? "quality" : "speed"),
-               "Partial-cut timing: " + std::to_string(saved_.cut_timing),
-               std::string("Paper near-end sensor: ") + (saved_.near_end_sensor ? "on" : "off"),
-               std::string("Panel keys: ") + (saved_.panel_keys ? "on" : "off"),
-               "Language: " + std::to_string(saved_.language), "Wi-Fi SSID: " + saved_.wifi_ssid});
+  static const char* code_pages[] = {
+      "437",       "850",           "860",           "858",    "866",
+      "864",       "International", "UTF-8",         "BIG5",   "EUC-CN",
+      "Shift JIS", "JIS",           "Unicode 24x24", "GB2312", "862"};
+  print_lines(
+      {"*** " + model_name(opt_.model) + " configuration ***",
+       std::string("Command set: ") + sets[saved_.command_set & 1],
+       std::string("Code page: ") + code_pages[std::max(0, code_page_index(saved_.code_page))],
+       "Ideogram mode: " + std::to_string(saved_.ideogram),
+       "Intensity: " + std::to_string(saved_.intensity),
+       "Print width: " + std::to_string(print_width()) + " dots",
+       std::string("Priority: ") + (saved_.priority ? "quality" : "speed"),
+       "Partial-cut timing: " + std::to_string(saved_.cut_timing),
+       std::string("Paper near-end sensor: ") + (saved_.near_end_sensor ? "on" : "off"),
+       std::string("Panel keys: ") + (saved_.panel_keys ? "on" : "off"),
+       "Language: " + std::to_string(saved_.language), "Wi-Fi SSID: " + saved_.wifi_ssid});
   cut("full");
 }
 
@@ -1419,6 +1462,8 @@ void Printer::load_state() {
   uint8_t head[4];
   while (logos.read(reinterpret_cast<char*>(head), 4)) {
     Logo logo{le16(head), le16(head + 2), {}};
+    if (logo.width % 8 || logo.height % 8 || logo.width * logo.height > (1 << 24))
+      break;  // not a file of ours
     logo.data.resize(static_cast<size_t>(logo.width) * logo.height / 8);
     if (!logos.read(reinterpret_cast<char*>(logo.data.data()),
                     static_cast<std::streamsize>(logo.data.size())))

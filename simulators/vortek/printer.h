@@ -24,6 +24,8 @@ enum class Model { Vt7100, Vt7300, Vt5600 };
 
 // "7100", "7300" or "5600".
 std::optional<Model> parse_model(std::string_view text);
+// "VT-7300 LX" and so on.
+std::string model_name(Model model);
 // The 10-byte product code.
 std::string product_text(Model model);
 // The model code of firmware images and of the library (05, 06, 08).
@@ -96,7 +98,7 @@ class Printer {
   };
   struct Transfer {
     bool image = false, set = false, file_open = false;
-    uint32_t expected = 0;
+    uint32_t expected = 0, file_size = 0;
     Bytes data;
     std::string file_name;
     std::vector<std::string> files;

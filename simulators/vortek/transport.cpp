@@ -174,6 +174,10 @@ PtyLink::~PtyLink() {
 void PtyLink::link(const std::filesystem::path& path) {
   std::error_code ec;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  // Only a link of an earlier run is replaced; a real file or device stays as it is.
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_symlink(status))
+    throw std::runtime_error(path.string() + " exists and is not a symbolic link");
   std::filesystem::remove(path, ec);
   std::filesystem::create_symlink(device_, path);
   link_ = path;

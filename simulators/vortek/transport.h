@@ -43,7 +43,8 @@ class PtyLink {
   PtyLink(Printer& printer, std::optional<ZigbeeAddress> zigbee);
   ~PtyLink();
   const std::string& device() const { return device_; }
-  // Makes path a symbolic link to the device (replacing what was there); removed on destruction.
+  // Makes path a symbolic link to the device (replacing an earlier link, refusing anything else);
+  // removed on destruction.
   void link(const std::filesystem::path& path);
 
  private:
