@@ -11,7 +11,7 @@
 #include <string>
 
 #include "VortekPrinters.h"
-#include "core/crc32.h"
+#include "fixtures.h"
 #include "platform/dynamic_library.h"
 
 namespace {
@@ -90,11 +90,8 @@ TEST_F(ComPort, SymbolsAndPictures) {
   // The Windows leg reads this one back from the simulator's page.
   ASSERT_EQ(lib_.ImprimeCodigoQRCODE(1, 4, 0, 2, 1, "123ABC"), 1);
   ASSERT_EQ(lib_.AcionaGuilhotina(1), 1);
-  // A 2 x 2 24-bit BMP, black and white diagonals, in both ditherings.
-  const std::string bmp =
-      std::string("BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x02\0\0\0\x02\0\0\0\x01\0\x18\0", 30) +
-      std::string(24, '\0') + std::string("\0\0\0\xFF\xFF\xFF\0\0", 8) +
-      std::string("\xFF\xFF\xFF\0\0\0\0\0", 8);
+  // Black and white diagonals, in both ditherings.
+  const std::string bmp = vortek::test::bmp24(2, 2, [](int x, int y) { return x == y ? 0 : 255; });
   const std::string file = write_file("vortek-com-test.bmp", bmp);
   for (int mode : {0, 1}) {
     ASSERT_EQ(lib_.SelectDithering(mode), 1);
@@ -108,13 +105,7 @@ TEST_F(ComPort, FirmwareImageArrivesWhole) {
   if (dir.empty()) GTEST_SKIP() << "VORTEK_TEST_FIRMWARE_DIR not set";
   std::string payload(20000, '\0');
   for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(i * 31 + 7);
-  const uint32_t crc = vortek::crc32(payload);
-  const auto n = static_cast<uint32_t>(payload.size());
-  std::string image = "VTFW";
-  for (uint32_t v : {5u, n, crc}) {
-    for (int k = 0; k < 4; ++k) image.push_back(static_cast<char>(v >> (8 * k) & 0xFF));
-  }
-  image += payload;
+  const std::string image = vortek::test::firmware_image(5, payload);
   ASSERT_EQ(lib_.ConfiguraModeloImpressora(5), 1);
   int progress = -1;
   ASSERT_EQ(lib_.AtualizaFirmware2(write_file("vortek-com-test.bin", image).c_str(), &progress), 1);

@@ -10,6 +10,7 @@
 #include "core/crc32.h"
 #include "core/firmware.h"
 #include "core/printer.h"
+#include "fixtures.h"
 #include "link/port_name.h"
 #include "link/zigbee_link.h"
 #include "recording_link.h"
@@ -358,24 +359,9 @@ TEST_F(PrinterTest, SilentPrinterFailsTheCallWithinItsLimit) {
   EXPECT_EQ(printer_->status(), 0);
 }
 
-// A 24-bit bottom-up BMP of w x h pixels: a grey ramp, so both ditherings have work to do.
+// A grey ramp, so both ditherings have work to do.
 std::string ramp_bmp(int w, int h) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
-    return s;
-  };
-  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
-  std::string f = "BM" + le(size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) +
-                  le(1, 2) + le(24, 2) + le(0, 8) + le(2835, 4) + le(2835, 4) + le(0, 8);
-  for (int y = 0; y < h; ++y) {
-    std::string r;
-    for (int x = 0; x < w; ++x) r += std::string(3, static_cast<char>((x + y) * 255 / (w + h)));
-    r.resize(static_cast<size_t>(row), '\0');
-    f += r;
-  }
-  return f;
+  return test::bmp24(w, h, [&](int x, int y) { return (x + y) * 255 / (w + h); });
 }
 
 // The raster bands on the wire, each of which must be followed by a sync command; "" when the wire
@@ -441,11 +427,7 @@ TEST_F(PrinterTest, PicturesGoAsBandsOfTheEncodersRaster) {
 class FirmwareTest : public PrinterTest {
  protected:
   static std::string image(int model, const std::string& payload) {
-    const uint32_t crc = crc32(payload);
-    const auto n = static_cast<uint32_t>(payload.size());
-    return "VTFW" + b({model, 0, 0, 0}) +
-           b({int(n & 255), int(n >> 8 & 255), int(n >> 16 & 255), int(n >> 24)}) +
-           b({int(crc & 255), int(crc >> 8 & 255), int(crc >> 16 & 255), int(crc >> 24)}) + payload;
+    return test::firmware_image(model, payload);
   }
   // A printer that takes every firmware step, or refuses the one whose code is refuse.
   void printer_answers(int refuse = -1) {
