@@ -174,7 +174,7 @@ TEST_F(Sim, OpenAndCloseOverEveryLinkKind) {
     fs::remove_all(dir_ / "dev");
     fs::create_directories(dir_ / "dev");
   }
-  EXPECT_EQ(lib_.IniciaPorta("COM9"), -2);
+  EXPECT_EQ(lib_.IniciaPorta("COM200"), -2);  // no entry and no /dev/ttyS199
   EXPECT_EQ(lib_.IniciaPorta("COMX"), -3);
 }
 
