@@ -99,8 +99,8 @@ VORTEK_API int VORTEK_CALL CheckPrinterVirtualSerial(void);
  * 1 done, -1 an unknown code. */
 VORTEK_API int VORTEK_CALL ConfiguraModeloImpressora(int model);
 
-/* Looks again for a USB printer whose IEEE 1284 device ID contains text (case ignored), and makes it
- * the device "USB" opens. 1 found, 0 not found. */
+/* Looks again for a USB printer whose IEEE 1284 device ID contains text (case ignored), and makes
+ * it the device "USB" opens. 1 found, 0 not found. */
 VORTEK_API int VORTEK_CALL UpdateUsbDevice(const char* text);
 
 /* After a firmware update the printer re-enumerates on USB: 0 forgets the USB device chosen before,
@@ -214,11 +214,12 @@ VORTEK_API int VORTEK_CALL ImprimeCodigoBarrasPDF417(int moduleWidth, int rowHei
  * 0 communication failure, -1 execution error, -2 invalid parameter: an argument out of range,
  * data outside the encoding's characters, or data the largest symbol cannot hold (Micro QR has no
  * level H, and level Q only in M4). Nothing is sent on -1 or -2. */
-VORTEK_API int VORTEK_CALL ImprimeCodigoQRCODE(int errorLevel, int moduleSize, int micro, int version,
-                                               int encoding, const char* data);
+VORTEK_API int VORTEK_CALL ImprimeCodigoQRCODE(int errorLevel, int moduleSize, int micro,
+                                               int version, int encoding, const char* data);
 
 /* ---- Pictures and logos: 1 done, 0 communication failure, -1 execution error, -2 file missing,
- *      -3 read error (not a BMP or PNG picture, or one the call cannot take) --------------------- */
+ *      -3 read error (not a BMP or PNG picture, or one the call cannot take) ---------------------
+ */
 
 /* Dithering of the pictures that follow: 0 ordered (Bayer 8x8, default), 1 Floyd-Steinberg.
  * 1 done, -1 another value. */
@@ -267,8 +268,9 @@ VORTEK_API int VORTEK_CALL AtualizaFirmware2(const char* file, int* progress);
 /* File set (VT-7300 LX): announce the total size in bytes of the files that follow. */
 VORTEK_API int VORTEK_CALL VortekInitFilesTransmit(int totalBytes);
 
-/* Sends one file of the set under the name target (1..64 bytes, no '/' or '\'); flag is reserved
- * (0). progress counts over the total announced by VortekInitFilesTransmit. */
+/* Sends one file of the set under the name target (1..64 bytes: names joined by '/', such as
+ * "flash/tmp/app.elf"; nothing absolute, no "." or ".." parts, no '\' or ':'; -1 otherwise); flag
+ * is reserved (0). progress counts over the total announced by VortekInitFilesTransmit. */
 VORTEK_API int VORTEK_CALL VortekSendFile(const char* file, const char* target, int flag,
                                           int* progress);
 

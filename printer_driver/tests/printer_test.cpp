@@ -507,7 +507,10 @@ TEST_F(FirmwareTest, FileSetCountsProgressOverTheTotal) {
   EXPECT_NE(w.find(b({0x1D, 0xF9, 0x55, 0x13, 8}) + "boot.bin"), std::string::npos);
   EXPECT_EQ(hex(w.substr(w.size() - 4)), "1D F9 55 14");
 
-  EXPECT_EQ(printer_->files_send(file("x.bin", "x"), "a/b", &progress), -1);
+  // Folders of the printer's own ("flash/tmp/app.elf") pass; nothing absolute or climbing does.
+  for (const char* bad : {"../b", "/b", "a/../../b", "a//b", "a\\b", "c:b", ""}) {
+    EXPECT_EQ(printer_->files_send(file("x.bin", "x"), bad, &progress), -1) << bad;
+  }
   EXPECT_EQ(printer_->files_send((dir_ / "none").string(), "x", &progress), -2);
   printer_answers(0x13);
   EXPECT_EQ(printer_->files_mount("nothing.bin"), -1);

@@ -106,6 +106,29 @@ bool plain_file_name(const std::string& name) {
   }
 }
 
+// CODE128 data as the printer takes it: "{A", "{B", "{C" choose the code set anywhere, "{{" is a
+// brace, the other "{x" are function codes (dropped here); in code set C each byte is a digit pair.
+std::string code128_text(const std::string& data) {
+  std::string text;
+  char set = 'B';
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '{' && i + 1 < data.size()) {
+      const char c = data[++i];
+      if (c >= 'A' && c <= 'C') set = c;
+      if (c == '{') text += '{';
+      continue;
+    }
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (set == 'C' && b < 100) {
+      text += static_cast<char>('0' + b / 10);
+      text += static_cast<char>('0' + b % 10);
+    } else {
+      text += data[i];
+    }
+  }
+  return text;
+}
+
 bool write_file(const std::filesystem::path& path, const uint8_t* data, size_t size) {
   const auto partial = path.string() + ".part";
   {
@@ -1168,8 +1191,7 @@ void Printer::print_linear(int type, std::string data) {
       break;
     case 0x49:
       symbology = BARCODE_CODE128;
-      // A leading code-set choice ("{A", "{B", "{C") is the printer's business, not data.
-      if (data.size() >= 2 && data[0] == '{' && data[1] >= 'A' && data[1] <= 'C') data.erase(0, 2);
+      data = code128_text(data);
       break;
     case 0x80:
       symbology = BARCODE_MSI_PLESSEY;
@@ -1186,6 +1208,13 @@ void Printer::print_linear(int type, std::string data) {
     journal("barcode-refused", "wrong length");
     return;
   }
+  // Data that carries its check digit is drawn as sent (zint checks the digit).
+  const size_t digits = std::min(data.find('+'), data.size());
+  if ((symbology == BARCODE_EANX && (digits == 13 || digits == 8)) ||
+      (symbology == BARCODE_UPCA && digits == 12) || (symbology == BARCODE_UPCE && digits == 8))
+    symbology = symbology == BARCODE_EANX   ? BARCODE_EANX_CHK
+                : symbology == BARCODE_UPCA ? BARCODE_UPCA_CHK
+                                            : BARCODE_UPCE_CHK;
   if (type == 0x45 && data.size() >= 2 && data.front() == '*' && data.back() == '*')
     data = data.substr(1, data.size() - 2);  // the start and stop characters are drawn anyway
   std::string error, text;

@@ -34,8 +34,18 @@ void set_progress(int* progress, int value) {
   if (progress) std::atomic_ref<int>(*progress).store(value, std::memory_order_relaxed);
 }
 
+// A name on the printer: plain names joined by '/' ("flash/tmp/app.elf"), nothing absolute or
+// climbing, no '\\' or ':'.
 bool valid_target(std::string_view name) {
-  return !name.empty() && name.size() <= 64 && name.find_first_of("/\\") == std::string_view::npos;
+  if (name.empty() || name.size() > 64 || name.find_first_of("\\:") != std::string_view::npos)
+    return false;
+  for (size_t start = 0;;) {
+    const size_t slash = name.find('/', start);
+    const auto part = name.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (slash == std::string_view::npos) return true;
+    start = slash + 1;
+  }
 }
 
 std::string upper(std::string_view s) {
