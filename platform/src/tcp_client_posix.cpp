@@ -4,6 +4,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,11 @@ class PosixTcpConnection final : public TcpConnection {
       n -= static_cast<size_t>(k);
     }
     return true;
+  }
+
+  void set_send_idle_limit(int idle_ms) override {
+    timeval tv{idle_ms / 1000, (idle_ms % 1000) * 1000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   }
 
   long receive(void* buf, size_t n, int timeout_ms) override {

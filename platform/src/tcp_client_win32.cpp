@@ -27,6 +27,11 @@ class WinTcpConnection final : public TcpConnection {
     return true;
   }
 
+  void set_send_idle_limit(int idle_ms) override {
+    const DWORD ms = idle_ms > 0 ? static_cast<DWORD>(idle_ms) : 0;
+    ::setsockopt(s_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+  }
+
   long receive(void* buf, size_t n, int timeout_ms) override {
     WSAPOLLFD pfd{s_, POLLRDNORM, 0};
     const int rc = WSAPoll(&pfd, 1, timeout_ms);

@@ -179,6 +179,29 @@ TEST_F(Links, TcpToALoopbackPeer) {
   EXPECT_EQ(printer_.open("127.0.0.1"), 0);
 }
 
+// A printer that accepts the connection but stops reading: once the socket's buffers are full
+// the write gives up after the idle limit instead of holding the caller.
+TEST_F(Links, TcpPrinterThatStopsReadingFailsWithinTheLimit) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  ASSERT_EQ(printer_.set_tcp_port(ntohs(addr.sin_port)), 1);
+  ASSERT_EQ(printer_.open("127.0.0.1"), 1);
+  const int peer = ::accept(listener, nullptr, nullptr);  // and never reads
+  const auto file = dir_ / "big.prn";
+  std::ofstream(file, std::ios::binary) << std::string(64 << 20, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(printer_.print_file(file.string()), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ::close(peer);
+  ::close(listener);
+}
+
 TEST_F(Links, VirtualSerialPortsMarkedInTheDeviceMap) {
   Pty a, b;
   link("com2", a);

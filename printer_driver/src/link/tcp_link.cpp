@@ -20,10 +20,13 @@ class TcpLink final : public Link {
  public:
   explicit TcpLink(std::unique_ptr<platform::TcpConnection> c) : conn_(std::move(c)) {}
 
-  // The socket's own buffers take the bytes; a printer that stops reading is caught by the replies
-  // the library waits for (pictures and logos are paced, so the buffers never hold much).
-  bool write_all(std::string_view bytes, int) override {
-    return conn_ && conn_->send(bytes.data(), bytes.size());
+  // A printer that stops reading fills the socket's buffers; the send then gives up after idle_ms.
+  bool write_all(std::string_view bytes, int idle_ms) override {
+    if (!conn_) return false;
+    conn_->set_send_idle_limit(idle_ms);
+    if (conn_->send(bytes.data(), bytes.size())) return true;
+    conn_.reset();  // part of the bytes may have gone: the stream is no longer in step
+    return false;
   }
 
   long read(char* buf, size_t n, int first_ms, int gap_ms) override {
