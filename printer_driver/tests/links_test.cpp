@@ -102,7 +102,7 @@ TEST_F(Links, ProductCodeOverEveryDeviceMapKind) {
     EXPECT_EQ(printer_.close(), 1);
     fs::remove(dir_ / entry);
   }
-  EXPECT_EQ(printer_.open("COM4"), -2);  // no entry, no /dev/ttyS3 on a test machine's map
+  EXPECT_EQ(printer_.open("COM200"), -2);  // no entry and no /dev/ttyS199
 }
 
 TEST_F(Links, UnidirectionalParallelPortDoesNotRead) {

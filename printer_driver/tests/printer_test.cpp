@@ -10,6 +10,7 @@
 #include "core/crc32.h"
 #include "core/firmware.h"
 #include "core/printer.h"
+#include "fixtures.h"
 #include "link/port_name.h"
 #include "link/zigbee_link.h"
 #include "recording_link.h"
@@ -358,14 +359,75 @@ TEST_F(PrinterTest, SilentPrinterFailsTheCallWithinItsLimit) {
   EXPECT_EQ(printer_->status(), 0);
 }
 
+// A grey ramp, so both ditherings have work to do.
+std::string ramp_bmp(int w, int h) {
+  return test::bmp24(w, h, [&](int x, int y) { return (x + y) * 255 / (w + h); });
+}
+
+// The raster bands on the wire, each of which must be followed by a sync command; "" when the wire
+// holds anything else.
+std::string bands_between_syncs(std::string_view wire, int& bands) {
+  std::string out;
+  bands = 0;
+  size_t at = 0;
+  while (at < wire.size()) {
+    if (wire.substr(at, 4) != std::string_view("\x1D\x76\x30\x00", 4) || at + 8 > wire.size()) {
+      return "";
+    }
+    const size_t x = static_cast<uint8_t>(wire[at + 4]) | static_cast<uint8_t>(wire[at + 5]) << 8;
+    const size_t y = static_cast<uint8_t>(wire[at + 6]) | static_cast<uint8_t>(wire[at + 7]) << 8;
+    const size_t end = at + 8 + x * y;
+    if (end + 4 > wire.size() || wire.substr(end, 3) != "\x1D\xF9\x59") return "";
+    out.append(wire.substr(at, end - at));
+    at = end + 4;
+    ++bands;
+  }
+  return out;
+}
+
+TEST_F(PrinterTest, PicturesGoAsBandsOfTheEncodersRaster) {
+  open();
+  const std::string bmp = file("wide.bmp", ramp_bmp(800, 300));
+  GreyImage grey, fitted;
+  ASSERT_EQ(load_picture(bmp, grey), 1);
+  ASSERT_EQ(printer_->set_paper_width(58), 1);  // 54 mm printed: 432 dots
+  for (int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    ASSERT_EQ(printer_->select_dithering(mode), 1);
+    wire_->written.clear();
+    ASSERT_EQ(printer_->print_bitmap(bmp, 1), 1);
+    ASSERT_EQ(prepare_bitmap(grey, true, 432, fitted), 1);
+    std::string expected;
+    for (const auto& band : raster_bands(dither(fitted, Dithering(mode)), Printer::kBandRows)) {
+      expected += band;
+    }
+    int bands = 0;
+    EXPECT_EQ(bands_between_syncs(wire_->written, bands), expected);
+    EXPECT_EQ(bands, 2);  // 800 x 300 fitted to 432 x 162
+
+    wire_->written.clear();
+    ASSERT_EQ(printer_->print_bitmap_special(bmp, -1, -1, 0), 1);
+    ASSERT_EQ(prepare_special(grey, -1, -1, 0, 432, fitted), 1);
+    expected.clear();
+    for (const auto& band : raster_bands(dither(fitted, Dithering(mode)), Printer::kBandRows)) {
+      expected += band;
+    }
+    EXPECT_EQ(bands_between_syncs(wire_->written, bands), expected);
+  }
+  wire_->written.clear();
+  EXPECT_EQ(printer_->select_dithering(2), -1);
+  EXPECT_EQ(printer_->print_bitmap_special(bmp, 0, 100, 0), -1);
+  EXPECT_EQ(printer_->print_bitmap((dir_ / "none.bmp").string(), 1), -2);
+  EXPECT_EQ(printer_->print_bitmap(file("bad.bmp", "BM not a picture"), 1), -3);
+  EXPECT_EQ(printer_->define_dl_logo(file("huge.bmp", ramp_bmp(2100, 16))), -1);
+  EXPECT_EQ(printer_->define_nv_logos({bmp, (dir_ / "none.bmp").string()}), -2);
+  EXPECT_EQ(wire_->written, "");
+}
+
 class FirmwareTest : public PrinterTest {
  protected:
   static std::string image(int model, const std::string& payload) {
-    const uint32_t crc = crc32(payload);
-    const auto n = static_cast<uint32_t>(payload.size());
-    return "VTFW" + b({model, 0, 0, 0}) +
-           b({int(n & 255), int(n >> 8 & 255), int(n >> 16 & 255), int(n >> 24)}) +
-           b({int(crc & 255), int(crc >> 8 & 255), int(crc >> 16 & 255), int(crc >> 24)}) + payload;
+    return test::firmware_image(model, payload);
   }
   // A printer that takes every firmware step, or refuses the one whose code is refuse.
   void printer_answers(int refuse = -1) {

@@ -7,8 +7,8 @@
 #include <random>
 #include <thread>
 
-#include "core/crc32.h"
 #include "encode/imaging.h"
+#include "fixtures.h"
 #include "sim_support.h"
 
 namespace fs = std::filesystem;
@@ -16,12 +16,6 @@ using vortek::test::Library;
 using vortek::test::Simulator;
 
 namespace {
-
-std::string b(std::initializer_list<int> list) {
-  std::string s;
-  for (int v : list) s.push_back(static_cast<char>(v));
-  return s;
-}
 
 // Decoded symbols of a page, one "TYPE:data" a line, as zbarimg prints them.
 std::vector<std::string> zbar(const fs::path& page) {
@@ -39,38 +33,15 @@ std::vector<std::string> zbar(const fs::path& page) {
   return out;
 }
 
-// A 24-bit bottom-up BMP: a diagonal grey ramp with a black disc, so both ditherings differ.
+// A diagonal grey ramp with a black disc, so both ditherings differ.
 std::string test_bmp(int w, int h) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  const uint32_t size = 54 + static_cast<uint32_t>(row * h);
-  auto le = [](uint32_t v, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
-    return s;
-  };
-  std::string f = "BM" + le(size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(w, 4) + le(h, 4) +
-                  le(1, 2) + le(24, 2) + le(0, 4) + le(size - 54, 4) + le(2835, 4) + le(2835, 4) +
-                  le(0, 4) + le(0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string r;
-    for (int x = 0; x < w; ++x) {
-      const int dx = x - w / 3, dy = y - h / 2;
-      const int v = dx * dx + dy * dy < (h / 4) * (h / 4) ? 0 : (x + y) * 255 / (w + h);
-      r += std::string(3, static_cast<char>(v));
-    }
-    r.resize(static_cast<size_t>(row), '\0');
-    f += r;
-  }
-  return f;
+  return vortek::test::bmp24(w, h, [&](int x, int y) {
+    const int dx = x - w / 3, dy = y - h / 2;
+    return dx * dx + dy * dy < (h / 4) * (h / 4) ? 0 : (x + y) * 255 / (w + h);
+  });
 }
 
-std::string firmware_image(int model, const std::string& payload) {
-  const uint32_t crc = vortek::crc32(payload);
-  const auto n = static_cast<uint32_t>(payload.size());
-  return "VTFW" + b({model, 0, 0, 0}) +
-         b({int(n & 255), int(n >> 8 & 255), int(n >> 16 & 255), int(n >> 24)}) +
-         b({int(crc & 255), int(crc >> 8 & 255), int(crc >> 16 & 255), int(crc >> 24)}) + payload;
-}
+using vortek::test::firmware_image;
 
 class Sim : public ::testing::Test {
  protected:
@@ -203,7 +174,7 @@ TEST_F(Sim, OpenAndCloseOverEveryLinkKind) {
     fs::remove_all(dir_ / "dev");
     fs::create_directories(dir_ / "dev");
   }
-  EXPECT_EQ(lib_.IniciaPorta("COM9"), -2);
+  EXPECT_EQ(lib_.IniciaPorta("COM200"), -2);  // no entry and no /dev/ttyS199
   EXPECT_EQ(lib_.IniciaPorta("COMX"), -3);
 }
 

@@ -55,6 +55,7 @@ libraries=(
   "WeighLib scale_lib tools/exports/WeighLib.exports"
   "J74 scale_j74 tools/exports/J74.exports"
   "credquery credit_query tools/exports/credquery.exports"
+  "VortekPrinters printer_driver tools/exports/VortekPrinters.exports"
 )
 present=()
 for entry in "${libraries[@]}"; do
@@ -81,7 +82,7 @@ done
 # The Linux side: the simulators.
 cmake --preset default >/dev/null
 native_targets=()
-for sim in j74_scale scale-simulator; do
+for sim in j74_scale scale-simulator vortek-printer; do
   if grep -q "^build $sim:" build/build.ninja 2>/dev/null; then native_targets+=("$sim"); fi
 done
 if [ ${#native_targets[@]} -gt 0 ]; then
@@ -175,6 +176,20 @@ run_wine() {
   return "$rc"
 }
 
+# VortekPrinters: the printer simulator (a VT-7100 LX) behind COM7 for vortek_com_tests; its
+# pages are read back below.
+if has VortekPrinters; then
+  [ -x build/bin/vortek-printer ] || fail "the Vortek printer simulator was not built"
+  vortek_dir=$(mktemp -d "$log/vortek.XXXXXX")
+  mkdir -p "$vortek_dir/pages" "$vortek_dir/fw"
+  rm -f "$dosdevices/com7"
+  build/bin/vortek-printer --model 7100 --link "$dosdevices/com7" --pages "$vortek_dir/pages" \
+    --firmware-dir "$vortek_dir/fw" >"$log/vortek-printer.txt" 2>&1 </dev/null &
+  pids+=($!)
+  wait_for_link "$dosdevices/com7" || fail "vortek-printer did not start"
+  export VORTEK_TEST_COM=COM7 VORTEK_TEST_FIRMWARE_DIR="Z:$vortek_dir/fw"
+fi
+
 # Every test executable of the x86_64 build.
 shopt -s nullglob
 for exe in build-win64/bin/*_tests.exe; do
@@ -190,6 +205,17 @@ done
 # The null-modem tests must have run, not skipped for want of the pair.
 if grep -q '^\[  SKIPPED \] ComPair\.' "$log/platform_tests.txt" 2>/dev/null; then
   fail "serial port tests skipped under Wine"
+fi
+
+# The QR code vortek_com_tests printed through the DLL, read back from the simulator's page.
+if has VortekPrinters; then
+  if grep -q '^\[  SKIPPED \] ComPort\.' "$log/vortek_com_tests.txt" 2>/dev/null; then
+    fail "VortekPrinters COM port tests skipped under Wine"
+  elif zbarimg -q "$vortek_dir"/pages/*.png 2>/dev/null | grep -qx 'QR-Code:123ABC'; then
+    say "VortekPrinters under Wine: QR code read back from the simulator's page"
+  else
+    fail "VortekPrinters under Wine: no QR code 123ABC on the simulator's pages"
+  fi
 fi
 
 # Hosts load each library by name and find every documented export.

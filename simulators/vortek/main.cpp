@@ -4,6 +4,7 @@
 // into a PNG file. Prints one "... ready on ..." line once it listens; while running, lines on
 // standard input set faults ("cover-open", "paper-out", ..., "slow 960", "quit").
 #include <QGuiApplication>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_quit = 0;
+// Set by the signal handlers and by "quit" on standard input; lock-free, so safe in a handler.
+std::atomic<bool> g_quit{false};
 std::mutex g_out;
 
 void say(const std::string& line) {
@@ -121,7 +123,10 @@ int main(int argc, char** argv) {
   vortek_sim::set_link_rate(slow);
 
   try {
-    vortek_sim::Printer printer(options);
+    // Shared with the standard-input reader, which may outlive main's scope while blocked in a
+    // read.
+    const auto shared = std::make_shared<vortek_sim::Printer>(options);
+    vortek_sim::Printer& printer = *shared;
     printer.on_event(say);
     std::unique_ptr<vortek_sim::PtyLink> pty;
     std::unique_ptr<vortek_sim::TcpLink> tcp;
@@ -136,11 +141,12 @@ int main(int argc, char** argv) {
       if (!where.empty()) where += " and ";
       where += pty->device() + " (linked as " + link + ")";
     }
-    std::signal(SIGINT, [](int) { g_quit = 1; });
-    std::signal(SIGTERM, [](int) { g_quit = 1; });
+    std::signal(SIGINT, [](int) { g_quit = true; });
+    std::signal(SIGTERM, [](int) { g_quit = true; });
     say(vortek_sim::model_name(options.model) + " ready on " + where);
 
-    std::thread commands([&printer] {
+    std::thread commands([shared] {
+      vortek_sim::Printer& printer = *shared;
       std::string line;
       while (!g_quit && std::getline(std::cin, line)) {
         std::istringstream in(line);
@@ -148,7 +154,7 @@ int main(int argc, char** argv) {
         in >> word >> arg;
         if (word.empty()) continue;
         if (word == "quit") {
-          g_quit = 1;
+          g_quit = true;
         } else if (word == "slow" || word == "fast") {
           vortek_sim::set_link_rate(word == "fast" ? 0 : std::atoi(arg.c_str()));
           say("link rate " + (word == "fast" ? std::string("unlimited") : arg));

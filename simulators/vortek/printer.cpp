@@ -2,9 +2,8 @@
 
 #include <zint.h>
 
-#include <QPainter>
+#include <QImage>
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -232,6 +231,7 @@ bool Printer::fault(std::string_view word) {
   std::lock_guard lock(mu_);
   const bool known = apply_fault(opt_.faults, word);
   if (known) journal("fault", word);
+  if (journal_) std::fflush(journal_);
   return known;
 }
 

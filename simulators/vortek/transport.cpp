@@ -21,6 +21,7 @@ namespace vortek_sim {
 namespace {
 
 std::atomic<int> g_rate{0};
+constexpr std::chrono::milliseconds kSerialGiveUp{1000};
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
@@ -36,20 +37,27 @@ void pace(size_t n, std::stop_token& stop) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
-bool write_all(int fd, const Bytes& b, std::stop_token& stop) {
+// Writes b, paced to the link's rate. A serial line loses what its host does not read: with
+// give_up set, bytes the other side has not taken within that time are dropped. A TCP peer's
+// bytes are never dropped. False when the link failed.
+bool write_all(int fd, const Bytes& b, std::stop_token& stop,
+               std::optional<std::chrono::milliseconds> give_up = std::nullopt) {
   size_t done = 0;
+  auto stalled_since = std::chrono::steady_clock::now();
   while (done < b.size() && !stop.stop_requested()) {
     const int rate = g_rate.load();
     const size_t chunk = rate > 0 ? std::max<size_t>(1, static_cast<size_t>(rate) / 20) : b.size();
     const ssize_t k = ::write(fd, b.data() + done, std::min(chunk, b.size() - done));
     if (k < 0 && errno == EINTR) continue;
     if (k < 0 && errno == EAGAIN) {
+      if (give_up && std::chrono::steady_clock::now() - stalled_since > *give_up) return true;
       pollfd pfd{fd, POLLOUT, 0};
       ::poll(&pfd, 1, 20);
       continue;
     }
     if (k <= 0) return false;
     done += static_cast<size_t>(k);
+    stalled_since = std::chrono::steady_clock::now();
     pace(static_cast<size_t>(k), stop);
   }
   return true;
@@ -193,9 +201,9 @@ void PtyLink::serve(std::stop_token stop) {
     if (zigbee_) {
       const Bytes payload = zigbee_->unwrap(bytes->data(), bytes->size());
       const Bytes replies = printer_.feed(payload.data(), payload.size());
-      if (!replies.empty()) write_all(master_, zigbee_->wrap(replies), stop);
+      if (!replies.empty()) write_all(master_, zigbee_->wrap(replies), stop, kSerialGiveUp);
     } else {
-      write_all(master_, printer_.feed(bytes->data(), bytes->size()), stop);
+      write_all(master_, printer_.feed(bytes->data(), bytes->size()), stop, kSerialGiveUp);
     }
   }
 }
@@ -227,7 +235,7 @@ void TcpLink::serve(std::stop_token stop) {
   while (!stop.stop_requested()) {
     pollfd pfd{listener_, POLLIN, 0};
     if (::poll(&pfd, 1, 20) <= 0) continue;
-    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) continue;
     for (;;) {
       auto bytes = read_some(fd, stop);

@@ -203,8 +203,9 @@ bool Printer::write(std::string_view data) {
 }
 
 void Printer::discard_input() {
+  // Bounded, so a device that never stops talking cannot hold the call.
   char junk[256];
-  while (link_ && link_->read(junk, sizeof junk, 0, 0) > 0) {
+  for (int i = 0; i < 64 && link_ && link_->read(junk, sizeof junk, 0, 0) > 0; ++i) {
   }
 }
 
@@ -379,7 +380,7 @@ int Printer::print_bitmap(const std::string& file, int landscape) {
   GreyImage grey, ready;
   if (const int r = load_picture(file, grey); r != 1) return r;
   if (prepare_bitmap(grey, landscape == 1, print_width(), ready) != 1) return -1;
-  return send_bands(raster_bands(dither(ready, dithering_), kBandRows)) ? 1 : 0;
+  return print_raster(dither(ready, dithering_));
 }
 
 int Printer::print_bitmap_special(const std::string& file, int width_percent, int height_percent,
@@ -390,7 +391,11 @@ int Printer::print_bitmap_special(const std::string& file, int width_percent, in
   if (prepare_special(grey, width_percent, height_percent, degrees, print_width(), ready) != 1) {
     return -1;
   }
-  return send_bands(raster_bands(dither(ready, dithering_), kBandRows)) ? 1 : 0;
+  return print_raster(dither(ready, dithering_));
+}
+
+int Printer::print_raster(const DotImage& dots) {
+  return send_bands(raster_bands(dots, kBandRows)) ? 1 : 0;
 }
 
 int Printer::print_nv_logo(int n, int mode) {

@@ -74,6 +74,8 @@ class Printer {
   int print_bitmap(const std::string& file, int landscape);
   int print_bitmap_special(const std::string& file, int width_percent, int height_percent,
                            int degrees);
+  // Sends a 1-bit picture as raster bands, paced so the printer's buffer never overruns.
+  int print_raster(const DotImage& dots);
   int print_nv_logo(int n, int mode);
   int print_dl_logo(int mode);
   int define_nv_logos(const std::vector<std::string>& files);

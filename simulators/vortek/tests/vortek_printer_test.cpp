@@ -492,6 +492,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {"978156592292190000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(VortekPrinter, RasterBandsPrintBitForBit) {
+  Sim sim;
+  std::mt19937 random(3);
+  std::string bits(72 * 40, '\0');
+  for (char& b : bits) b = static_cast<char>(random());
+  // Two bands of 20 rows, one under the other.
+  const QImage page = sim.print("\x1D\x76\x30\x00"s + u16(72) + u16(20) + bits.substr(0, 72 * 20) +
+                                "\x1D\x76\x30\x00"s + u16(72) + u16(20) + bits.substr(72 * 20));
+  ASSERT_EQ(page.width(), 576);
+  ASSERT_EQ(page.height(), 40);
+  int wrong = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 576; ++x) {
+      const bool black =
+          static_cast<uint8_t>(bits[static_cast<size_t>(y * 72 + x / 8)]) & (0x80 >> (x % 8));
+      wrong += black != (qGray(page.pixel(x, y)) < 128);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // zbar reads no Micro QR: the symbol is checked by its size and finder pattern instead.
 TEST(VortekPrinter, MicroQrGrowsFromTheVersionGivenToFitTheData) {
   Sim sim;
