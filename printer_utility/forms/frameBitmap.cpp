@@ -164,8 +164,7 @@ void TfrmBitmapLogo::mostrarLogos() {
 
 void TfrmBitmapLogo::carregar() {
   // The library prints PNG pictures too; bitmaps stay the first choice.
-  const QString arquivo =
-      ambiente_.escolherArquivo(QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
+  const QString arquivo = ambiente_.escolherArquivo(QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
   if (arquivo.isEmpty()) return;
   auto* b = ui->frmBitmap1->ui.get();
   arquivo_ = arquivo;

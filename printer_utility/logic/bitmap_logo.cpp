@@ -22,7 +22,8 @@ std::int64_t tamanhoArquivo(const std::string& latin1) {
     }
   }
   std::error_code ec;
-  const auto size = std::filesystem::file_size(std::filesystem::u8path(utf8), ec);
+  const auto size = std::filesystem::file_size(
+      std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), ec);
   return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
