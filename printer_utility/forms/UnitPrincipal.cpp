@@ -261,6 +261,12 @@ void TformPrincipal::traduzir() {
   ui->btoTabOutros->setText(tk("Additional Commands"));
   ui->btoKanji->setText(tk("Kanji"));
   ui->frmConfiguracao1->traduzir();
+  ui->frmImpressao1->traduzir();
+  ui->frmKanji1->traduzir();
+  ui->frmCodigoBarras1->traduzir();
+  ui->frmBitmap1->traduzir();
+  ui->frmOutros1->traduzir();
+  ui->frmInfo1->traduzir();
 }
 
 // ---- LigacaoView ------------------------------------------------------------------------------

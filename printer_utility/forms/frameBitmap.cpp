@@ -268,3 +268,32 @@ void TfrmBitmapLogo::restaurar(SettingsStore& store) {
   if (auto v = store.lerValor("BitmapRender"))
     (v->asInt() != 0 ? b->rdbFloyde : b->rdbBayer)->setChecked(true);
 }
+
+void TfrmBitmapLogo::traduzir() {
+  ui->lblTitulo->setText(tk("Bitmap and logo printing"));
+  ui->rdbBitmap->setText(tk("Bitmap"));
+  ui->rdbLogo->setText(tk("Logo"));
+  ui->btoImprimirBitmap->setText(tk("Print"));
+  ui->btoCortaParcial->setText(tk("Partial cut"));
+  ui->btoCortaTotal->setText(tk("Full cut"));
+  ui->btoFeed->setText(tk("Feed"));
+  ui->frmBitmap1->ui->btoCarregaBitmap->setText(tk("Load"));
+  ui->frmBitmap1->ui->btoLimparBitmap->setText(tk("Clear"));
+  ui->frmBitmap1->ui->chkEspecial->setText(tk("Enable transformation"));
+  ui->frmBitmap1->ui->grbFormato->setTitle(tk("Format"));
+  ui->frmBitmap1->ui->rdbFormatoPaisagem->setText(tk("Landscape"));
+  ui->frmBitmap1->ui->rdbFormatoRetrato->setText(tk("Portrait"));
+  ui->frmBitmap1->ui->grbAtributo->setTitle(tk("Transformation"));
+  ui->frmBitmap1->ui->rdbAtributoAjustar->setText(tk("Fit to page"));
+  ui->frmBitmap1->ui->gpdAtributoPersonalizado->setText(tk("Custom"));
+  ui->frmBitmap1->ui->lblAltura->setText(tk("Height"));
+  ui->frmBitmap1->ui->lblLargura->setText(tk("Width"));
+  ui->frmBitmap1->ui->lblRotacionar->setText(tk("Rotate"));
+  ui->frmBitmap1->ui->lblRotacionarUnidade->setText(tk("degrees"));
+  ui->frmLogo1->ui->rdbLogoNV->setText(tk("Non-volatile"));
+  ui->frmLogo1->ui->rdbLogoDL->setText(tk("Volatile"));
+  ui->frmLogo1->ui->btoUpload->setText(tk("Upload"));
+  ui->frmLogo1->ui->btoClear->setText(tk("Clear NV logos"));
+  ui->frmLogo1->ui->frmIncluirLogo1->ui->lblLogo->setText(tk("Add logo"));
+  ui->frmLogo1->ui->frmIncluirLogo1->ui->lblImpressaoLogo->setText(tk("Logos to print:"));
+}

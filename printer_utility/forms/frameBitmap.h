@@ -30,6 +30,8 @@ class TfrmBitmapLogo : public QWidget {
   // `texto`: the text frame, whose cut and feed this frame shares.
   void iniciar(const AmbienteFrames& ambiente, TfrmImpressao* texto);
 
+  // Every caption of the frame in the current language.
+  void traduzir();
   void gravar(ValoresFrame& v) const;
   void restaurar(printer_utility::SettingsStore& store);
   Ui::TfrmBitmapLogo* controles() const { return ui.get(); }
@@ -41,6 +43,7 @@ class TfrmBitmapLogo : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   void imprimir();
   void carregar();
   void limpar();

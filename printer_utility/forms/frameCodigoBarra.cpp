@@ -90,3 +90,36 @@ void TfrmCodigoBarras::restaurar(SettingsStore& store) {
   if (auto v = store.lerValor("BarrasFonte"))
     (v->asInt() != 0 ? ui->rdbFonteCondensado : ui->rdbFonteNormal)->setChecked(true);
 }
+
+void TfrmCodigoBarras::traduzir() {
+  ui->lblTitulo->setText(tk("Barcode"));
+  ui->lblTipoBarra->setText(tk("Barcode type"));
+  ui->lblCodigo->setText(tk("Code"));
+  ui->btoImprimirBarra->setText(tk("Print"));
+  ui->grbConfig->setTitle(tk("Settings"));
+  ui->grbLargura->setTitle(tk("Width"));
+  ui->rdbLarguraFino->setText(tk("Thin"));
+  ui->rdbLarguraMedio->setText(tk("Medium"));
+  ui->rdbLarguraGrosso->setText(tk("Thick"));
+  ui->grbPosicao->setTitle(tk("Character position"));
+  ui->rdbPosicaoTopo->setText(tk("Above the barcode"));
+  ui->rdbPosicaoFundo->setText(tk("Below the barcode"));
+  ui->rdbPosicaoTopoFundo->setText(tk("Above and below the code"));
+  ui->rdbPosicaoSem->setText(tk("Do not show characters"));
+  ui->grbFonte->setTitle(tk("Font"));
+  ui->rdbFonteNormal->setText(tk("Normal"));
+  ui->rdbFonteCondensado->setText(tk("Condensed"));
+  ui->grbConfigQRCode->setTitle(tk("Settings"));
+  ui->grbArmazenamento->setTitle(tk("Storage type"));
+  ui->rdbNumeric->setText(tk("Numeric"));
+  ui->rdbAlpha->setText(tk("Alphanumeric"));
+  ui->rdbBinary->setText(tk("Binary"));
+  ui->rdbKanji->setText(tk("Kanji"));
+  ui->grbCorrecao->setTitle(tk("Error correction capacity"));
+  ui->rdbLevelL->setText(tk("Level L 7%"));
+  ui->rdbLevelM->setText(tk("Level M 15%"));
+  ui->rdbLevelQ->setText(tk("Level Q 25%"));
+  ui->rdbLevelH->setText(tk("Level H 30%"));
+  ui->lblModuleSize->setText(tk("Cell size in pixels"));
+  ui->lblVersao->setText(tk("Version"));
+}

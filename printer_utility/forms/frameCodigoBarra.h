@@ -27,11 +27,14 @@ class TfrmCodigoBarras : public QWidget {
   void definirNomes(const std::vector<std::string>& nomes);
   void imprimir();
 
+  // Every caption of the frame in the current language.
+  void traduzir();
   void gravar(ValoresFrame& v) const;
   void restaurar(printer_utility::SettingsStore& store);
   Ui::TfrmCodigoBarras* controles() const { return ui.get(); }
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   void tipoAlterado(int indice);
 
   std::unique_ptr<Ui::TfrmCodigoBarras> ui;

@@ -133,3 +133,25 @@ void TfrmImpressao::restaurar(SettingsStore& store) {
   marcar("CheckAlturaDupla", ui->chkAlturaDupla);
   atualizarBotaoImprimir();
 }
+
+void TfrmImpressao::traduzir() {
+  ui->lblTitulo->setText(tk("Text printing"));
+  ui->grbTipoImpressao->setTitle(tk("Print type"));
+  ui->rdbImpressaoNormal->setText(tk("Normal"));
+  ui->rdbImpressaoElite->setText(tk("Elite"));
+  ui->rdbImpressaoCondensado->setText(tk("Condensed"));
+  ui->grbTipoFormatacao->setTitle(tk("Format type"));
+  ui->chkFormatacaoNegrito->setText(tk("Bold"));
+  ui->chkFormatacaoItalico->setText(tk("Italic"));
+  ui->chkFormatacaoSublinhado->setText(tk("Underline"));
+  ui->chkLarguraDupla->setText(tk("Double width"));
+  ui->chkAlturaDupla->setText(tk("Double height"));
+  ui->chkQuadrupleSize->setText(tk("Quadruple size"));
+  ui->chkFormatacaoExpandido->setText(tk("Expanded"));
+  ui->chkFormatado->setText(tk("Formatted text"));
+  ui->cbPrintFile->setText(tk("File:"));
+  ui->btoImprimirTexto->setText(tk("Print"));
+  ui->btoCortaParcial->setText(tk("Partial cut"));
+  ui->btoCortaTotal->setText(tk("Full cut"));
+  ui->btoFeed->setText(tk("Feed"));
+}

@@ -28,11 +28,14 @@ class TfrmImpressao : public QWidget {
   void cortarTotal();
   void avancar();
 
+  // Every caption of the frame in the current language.
+  void traduzir();
   void gravar(ValoresFrame& v) const;
   void restaurar(printer_utility::SettingsStore& store);
   Ui::TfrmImpressao* controles() const { return ui.get(); }
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   void imprimir();
   void atualizarBotaoImprimir();
   void chkFormatadoClick();

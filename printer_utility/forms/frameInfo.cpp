@@ -157,3 +157,11 @@ void TfrmInfo::mostrarGuilhotina(bool mostrar) {
 }
 
 void TfrmInfo::habilitarLog(bool habilitar) { ui->grbLog->setEnabled(habilitar); }
+
+void TfrmInfo::traduzir() {
+  ui->lblTitulo->setText(tk("Printer information"));
+  ui->grbStatus->setTitle(tk("Printer status"));
+  ui->grbLog->setTitle(tk("Log reading"));
+  ui->btoImprimirConfig->setText(tk("Get Config"));
+  ui->btoImprimirLog->setText(tk("Get log"));
+}

@@ -30,6 +30,8 @@ class TfrmInfo : public QWidget {
   void pararMonitoracao();
   bool monitorando() const { return flagMonitoracao == 1; }
   void pararThread();
+  // Every caption of the frame in the current language.
+  void traduzir();
   void aplicarModelo(const printer_utility::PerfilModelo& perfil);
   void mostrarGuilhotina(bool mostrar);
   void habilitarLog(bool habilitar);
@@ -44,6 +46,7 @@ class TfrmInfo : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   void btoStatusAtualizarClick();
   void reiniciar();
   void desenhar();

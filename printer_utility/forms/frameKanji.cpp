@@ -78,3 +78,23 @@ void TfrmKanji::restaurar(SettingsStore& store) {
     if (v->asInt() >= 0 && v->asInt() < ui->cbCharCodeSystem->count())
       ui->cbCharCodeSystem->setCurrentIndex(v->asInt());
 }
+
+void TfrmKanji::traduzir() {
+  ui->grbKanjiMode->setTitle(tk("Kanji mode"));
+  ui->rbdSeKanjiAtivar->setText(tk("Enable"));
+  ui->rbdSetKanjiDesativar->setText(tk("Disable"));
+  ui->btoSetKanji->setText(tk("Apply"));
+  ui->grbCodeSystem->setTitle(tk("Kanji code system"));
+  ui->btoCharCodeSystem->setText(tk("Apply"));
+  ui->lblNota->setText(tk("Whether Japanese or Simplified Chinese is configured"));
+  ui->grbCharSpacing->setTitle(tk("Character spacing"));
+  ui->lblLeft->setText(tk("Left"));
+  ui->lblRight->setText(tk("Right"));
+  ui->btoCharSpacing->setText(tk("Apply"));
+  ui->grbUnicode->setTitle(tk("Unicode character set"));
+  ui->btoImprimirUnicodeCharSet->setText(tk("Print"));
+  ui->grbSupported->setTitle(tk("Supported Unicode character sets"));
+  ui->btoImprimirUnicodeSupportedCharSet->setText(tk("Print"));
+  ui->grbCharCodeSystem->setTitle(tk("Character code system"));
+  ui->btoCodeSystem->setText(tk("Apply"));
+}

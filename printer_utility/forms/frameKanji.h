@@ -24,11 +24,14 @@ class TfrmKanji : public QWidget {
   // The tab was opened: the Kanji-mode apply only outside ESC/Vort.
   void aoAbrir();
 
+  // Every caption of the frame in the current language.
+  void traduzir();
   void gravar(ValoresFrame& v) const;
   void restaurar(printer_utility::SettingsStore& store);
   Ui::TfrmKanji* controles() const { return ui.get(); }
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   std::unique_ptr<Ui::TfrmKanji> ui;
   AmbienteFrames ambiente_;
 };

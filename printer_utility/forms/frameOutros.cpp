@@ -144,3 +144,45 @@ void TfrmOutros::restaurar(SettingsStore& store) {
   flagEscPos = escPos && escPos->asInt() == 1 ? 1 : 0;
   (flagEscPos ? ui->rdbPOS : ui->rdbVort)->setChecked(true);
 }
+
+void TfrmOutros::traduzir() {
+  ui->lblTitulo->setText(tk("Additional commands"));
+  ui->gpbGaveta->setTitle(tk("Drawer"));
+  ui->BT_Gaveta1->setText(tk("Open"));
+  ui->rbdGavetaAtivar->setText(tk("Enable"));
+  ui->rbdGavetaDesativar->setText(tk("Disable"));
+  ui->rbPinOpen->setText(tk("Opened"));
+  ui->rbPinClosed->setText(tk("Closed"));
+  ui->PN_Drawer->setTitle(tk("Drawer"));
+  ui->grbGaveta1->setTitle(tk("Drawer-1"));
+  ui->grbGaveta2->setTitle(tk("Drawer-2"));
+  ui->BT_OpenDrawer1->setText(tk("Open"));
+  ui->BT_OpenDrawer2->setText(tk("Open"));
+  ui->OP_StEnable->setText(tk("Enable"));
+  ui->OP_StDisable->setText(tk("Disable"));
+  ui->OP_PinOpen->setText(tk("Opened"));
+  ui->OP_PinClosed->setText(tk("Closed"));
+  ui->lblLigado->setText(tk("On"));
+  ui->lblDesligado->setText(tk("Off time"));
+  ui->btoBuzzerAplicar->setText(tk("Apply"));
+  ui->grbBuzzerAut->setTitle(tk("Buzzer after cut"));
+  ui->OP_EnableAutoBuzzer->setText(tk("Enable"));
+  ui->OP_DisableAutoBuzzer->setText(tk("Disable"));
+  ui->rbInternal->setText(tk("Internal"));
+  ui->rbExternal->setText(tk("External"));
+  ui->RbApplyBuzzerAut->setText(tk("Apply"));
+  ui->grbImprimirConf->setTitle(tk("Print configuration"));
+  ui->btoImprimirConf->setText(tk("Print"));
+  ui->grbPainel->setTitle(tk("Panel buttons"));
+  ui->rdbPainelAtivar->setText(tk("Enable"));
+  ui->rdbPainelDesativer->setText(tk("Disable"));
+  ui->btoAplicarPainel->setText(tk("Apply"));
+  ui->grbSensor->setTitle(tk("Paper near-end sensor"));
+  ui->rdbAtivarSensor->setText(tk("Enable"));
+  ui->rdbDesativarSensor->setText(tk("Disable"));
+  ui->btoAplicarSensor->setText(tk("Apply"));
+  ui->grbTipoComando->setTitle(tk("Command type"));
+  ui->btoAplicarPOS->setText(tk("Apply"));
+  ui->RbButtonCommandSet->setText(tk("Apply"));
+  ui->RbButtonIdeogram->setText(tk("Apply"));
+}

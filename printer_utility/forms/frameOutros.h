@@ -35,11 +35,14 @@ class TfrmOutros : public QWidget {
   // 1 after "Esc/POS®" was applied.
   int flagEscPos = 0;
 
+  // Every caption of the frame in the current language.
+  void traduzir();
   void gravar(ValoresFrame& v) const;
   void restaurar(printer_utility::SettingsStore& store);
   Ui::TfrmOutros* controles() const { return ui.get(); }
 
  private:
+  QString tk(const std::string& key) const { return ambiente_.tk(key); }
   void ativarGaveta(bool ativar);
 
   std::unique_ptr<Ui::TfrmOutros> ui;

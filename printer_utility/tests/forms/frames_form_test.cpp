@@ -34,6 +34,9 @@ struct FramesJanelaTest : PrincipalTest {
 TEST_F(FramesJanelaTest, TextTabPrintsTheLinesWithTheTickedStyles) {
   conectar();
   clicar("btoTabImpressao");
+  // The window's language (English) reaches the tabs' captions.
+  EXPECT_EQ(w<QPushButton>("btoImprimirTexto")->text(), "Print");
+  EXPECT_EQ(w<QGroupBox>("grbStatus")->title(), "Printer status");
   EXPECT_FALSE(w<QPushButton>("btoImprimirTexto")->isEnabled());
   // Size and style options wait for the formatted-text handler (a settings load runs it).
   EXPECT_FALSE(w<QCheckBox>("chkFormatacaoNegrito")->isEnabled());
