@@ -2,13 +2,21 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QPointer>
 #include <QScreen>
 #include <QVersionNumber>
 
 #include "configuracao.h"
 #include "desenhos.h"
+#include "frameBitmap.h"
+#include "frameCodigoBarra.h"
 #include "frameConfiguracao.h"
+#include "frameImpressao.h"
+#include "frameInfo.h"
+#include "frameKanji.h"
+#include "frameOutros.h"
+#include "settings_store.h"
 #include "text.h"
 #include "ui_UnitPrincipal.h"
 #include "unitAnimacao.h"
@@ -45,6 +53,25 @@ TformPrincipal::TformPrincipal(Servicos& servicos, QWidget* parent)
   acoes.redesenhar = [this] { redesenhar(); };
   ui->frmConfiguracao1->iniciar(servicos_, *ligacao_, std::move(acoes));
 
+  escolherArquivo = [this](const QString& filter) {
+    return QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  };
+  AmbienteFrames ambiente;
+  ambiente.servicos = &servicos_;
+  ambiente.ligacao = ligacao_.get();
+  ambiente.cursorEspera = [this](bool on) { cursorEspera(on); };
+  ambiente.idioma = [this] { return idioma; };
+  ambiente.conexao = [this] { return conexao(); };
+  ambiente.animacao = [this] { return animacao_; };
+  ambiente.poster = poster();
+  ambiente.escolherArquivo = [this](const QString& filter) { return escolherArquivo(filter); };
+  ui->frmImpressao1->iniciar(ambiente);
+  ui->frmKanji1->iniciar(ambiente);
+  ui->frmCodigoBarras1->iniciar(ambiente);
+  ui->frmBitmap1->iniciar(ambiente, ui->frmImpressao1);
+  ui->frmOutros1->iniciar(ambiente);
+  ui->frmInfo1->iniciar(ambiente);
+
   const std::pair<QPushButton*, QWidget*> abas[] = {{ui->btoTabImpressao, ui->frmImpressao1},
                                                     {ui->btoBitmap, ui->frmBitmap1},
                                                     {ui->btoTabCodigoBarra, ui->frmCodigoBarras1},
@@ -59,12 +86,25 @@ TformPrincipal::TformPrincipal(Servicos& servicos, QWidget* parent)
   FormCreate();
 }
 
-TformPrincipal::~TformPrincipal() {
+TformPrincipal::~TformPrincipal() { fecharPortao(); }
+
+void TformPrincipal::fecharPortao() {
   {
     std::lock_guard lock(portao_->mutex);
     portao_->fechado = true;
   }
   ThreadVerificaBusy.reset();
+  ui->frmInfo1->pararThread();
+  ui->frmOutros1->pararThread();
+}
+
+PollingThread::Poster TformPrincipal::poster() {
+  return [portao = portao_, janela = QPointer<TformPrincipal>(this)](std::function<void()> run) {
+    std::lock_guard lock(portao->mutex);
+    if (portao->fechado || !janela) return false;
+    QMetaObject::invokeMethod(janela.data(), std::move(run), Qt::QueuedConnection);
+    return true;
+  };
 }
 
 TfrmConfiguracao* TformPrincipal::configuracao() const { return ui->frmConfiguracao1; }
@@ -79,8 +119,8 @@ void TformPrincipal::FormCreate() {
   ui->frmConfiguracao1->selecionarPrimeirasPortas();
   carregarConfiguracoes();
   portaInicial = conexao().portaSerial.c_str();
-  // The status-page and drawer-status threads start with their frames (status and additional
-  // commands); the busy-check thread is made on first need.
+  // The status-page and drawer-status threads were made paused with their frames; the
+  // busy-check thread is made on first need.
   ocultarRodape();
 }
 
@@ -89,18 +129,28 @@ void TformPrincipal::carregarConfiguracoes() {
   if (!store.exists()) return;
   if (auto v = store.lerValor("LanguageFile"))
     ui->frmConfiguracao1->definirArquivoIdioma(QString::fromStdString(v->asText()));
-  // The frames of text, pictures and barcodes restore their own values when they come.
+  ui->frmBitmap1->restaurar(store);
+  ui->frmCodigoBarras1->restaurar(store);
+  ui->frmImpressao1->restaurar(store);
   if (auto v = store.lerValor("SoftwareLanguage")) idioma = v->asInt();
   ui->frmConfiguracao1->flagIdiomaImpressora = true;
   ocultarRodape();
   ValoresConfiguracao valores = ui->frmConfiguracao1->valores();
   restaurarValores(store, valores);
   ui->frmConfiguracao1->restaurar(valores);
+  ui->frmOutros1->restaurar(store);
+  ui->frmKanji1->restaurar(store);
 }
 
 void TformPrincipal::salvarConfiguracoes() {
-  const auto gravacao = montarGravacao(valoresParaGravar(ui->frmConfiguracao1->valores()),
-                                       servicos_.store, ui->frmConfiguracao1->flagIdiomaImpressora);
+  auto valores = valoresParaGravar(ui->frmConfiguracao1->valores());
+  ui->frmBitmap1->gravar(valores);
+  ui->frmCodigoBarras1->gravar(valores);
+  ui->frmImpressao1->gravar(valores);
+  ui->frmOutros1->gravar(valores);
+  ui->frmKanji1->gravar(valores);
+  const auto gravacao =
+      montarGravacao(valores, servicos_.store, ui->frmConfiguracao1->flagIdiomaImpressora);
   const std::string erro = servicos_.store.gravarValores(gravacao);
   if (!erro.empty()) servicos_.dialogs.errorBox(erro);
 }
@@ -139,11 +189,7 @@ void TformPrincipal::closeEvent(QCloseEvent* event) {
 void TformPrincipal::FormClose() {
   if (fechada_) return;
   fechada_ = true;
-  {
-    std::lock_guard lock(portao_->mutex);
-    portao_->fechado = true;
-  }
-  ThreadVerificaBusy.reset();
+  fecharPortao();
   if (animacao_) animacao_->Fechar();
   if (!portaComValida(conexao().portaSerial)) {
     // Put back the port text of the start, so the store gets a port number.
@@ -155,8 +201,8 @@ void TformPrincipal::FormClose() {
 }
 
 void TformPrincipal::pararMonitoracao() {
-  // The status frame's own polling stops with that frame; the busy check pauses here.
   cursorEspera(true);
+  ui->frmInfo1->pararMonitoracao();
   if (ThreadVerificaBusy) ThreadVerificaBusy->pause();
   cursorEspera(false);
 }
@@ -179,6 +225,18 @@ void TformPrincipal::mudarAba(QPushButton* botao, QWidget* frame) {
   frame->raise();
   ui->xpnDivisor->raise();
   ui->XiPanel1->raise();
+  if (botao == ui->btoTabImpressao) {
+    ui->frmImpressao1->aoAbrir();
+  } else if (botao == ui->btoTabOutros) {
+    ui->frmOutros1->aoAbrir();
+  } else if (botao == ui->btoKanji) {
+    ui->frmKanji1->aoAbrir();
+  } else if (botao == ui->btoTabInfo) {
+    cursorEspera(true);
+    const Conexao c = conexao();
+    ui->frmInfo1->aoAbrir(!(c.interface == Interface::Paralela && c.spp));
+    cursorEspera(false);
+  }
 }
 
 void TformPrincipal::verificarSituacao() {
@@ -187,17 +245,8 @@ void TformPrincipal::verificarSituacao() {
     if (ThreadVerificaBusy) ThreadVerificaBusy->pause();
   } else if (r == 0) {
     if (!ThreadVerificaBusy) {
-      auto portao = portao_;
-      QPointer<TformPrincipal> janela(this);
       ThreadVerificaBusy = std::make_unique<PollingThread>(
-          servicos_.clock, 500,
-          [portao, janela](std::function<void()> run) {
-            std::lock_guard lock(portao->mutex);
-            if (portao->fechado) return false;
-            QMetaObject::invokeMethod(janela.data(), std::move(run), Qt::QueuedConnection);
-            return true;
-          },
-          [this] { ligacao_->verificarOcupado(); });
+          servicos_.clock, 500, poster(), [this] { ligacao_->verificarOcupado(); });
     }
     ThreadVerificaBusy->resume();
   }
@@ -212,6 +261,12 @@ void TformPrincipal::traduzir() {
   ui->btoTabOutros->setText(tk("Additional Commands"));
   ui->btoKanji->setText(tk("Kanji"));
   ui->frmConfiguracao1->traduzir();
+  ui->frmImpressao1->traduzir();
+  ui->frmKanji1->traduzir();
+  ui->frmCodigoBarras1->traduzir();
+  ui->frmBitmap1->traduzir();
+  ui->frmOutros1->traduzir();
+  ui->frmInfo1->traduzir();
 }
 
 // ---- LigacaoView ------------------------------------------------------------------------------
@@ -219,6 +274,7 @@ void TformPrincipal::traduzir() {
 Conexao TformPrincipal::conexao() const { return ui->frmConfiguracao1->conexao(); }
 
 void TformPrincipal::desabilitarAbas() {
+  ui->frmInfo1->mostrarGuilhotina(true);
   for (QPushButton* b : {ui->btoTabImpressao, ui->btoTabCodigoBarra, ui->btoTabInfo,
                          ui->btoTabOutros, ui->btoBitmap, ui->btoKanji})
     b->setEnabled(false);
@@ -227,9 +283,7 @@ void TformPrincipal::desabilitarAbas() {
   repaint();
 }
 
-void TformPrincipal::ocultarIndicadorGuilhotina() {
-  // The cutter indicator lives on the status page, which comes with its own frame.
-}
+void TformPrincipal::ocultarIndicadorGuilhotina() { ui->frmInfo1->mostrarGuilhotina(false); }
 
 void TformPrincipal::cursorEspera(bool on) {
   if (on) {
@@ -257,6 +311,9 @@ void TformPrincipal::aplicarModelo(const PerfilModelo& perfil) {
       b->setEnabled(true);
   }
   ui->frmConfiguracao1->aplicarModelo(perfil);
+  ui->frmCodigoBarras1->definirNomes(perfil.nomesCodigoBarras);
+  ui->frmOutros1->aplicarModelo(perfil);
+  ui->frmInfo1->aplicarModelo(perfil);
 }
 
 void TformPrincipal::mostrarRodape(const std::string& texto) {
@@ -276,5 +333,6 @@ void TformPrincipal::aplicarOcupado(bool pronto, bool kanji, bool statusHabilita
        {ui->btoTabOutros, ui->btoTabCodigoBarra, ui->btoBitmap, ui->btoTabImpressao})
     b->setEnabled(pronto);
   ui->frmConfiguracao1->habilitarGruposOcupado(pronto);
+  ui->frmInfo1->habilitarLog(pronto);
   ui->btoTabInfo->setEnabled(statusHabilitado);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,8 @@ class TformPrincipal : public QWidget, public printer_utility::LigacaoView {
   void pararMonitoracao();
   bool threadVerificaBusyAtiva() const;
   void traduzir();
+  // The open-file dialog of the frames; tests put their own.
+  std::function<QString(const QString& filter)> escolherArquivo;
 
   // LigacaoView
   printer_utility::Conexao conexao() const override;
@@ -71,6 +74,8 @@ class TformPrincipal : public QWidget, public printer_utility::LigacaoView {
   void verificarSituacao();
   void mudarAba(QPushButton* botao, QWidget* frame);
   QString tk(const std::string& key) const { return servicos_.traduzir(key); }
+  printer_utility::PollingThread::Poster poster();
+  void fecharPortao();
 
   std::unique_ptr<Ui::TformPrincipal> ui;
   printer_utility::Servicos& servicos_;

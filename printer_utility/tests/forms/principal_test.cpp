@@ -17,6 +17,7 @@
 #include "UnitPrincipal.h"
 #include "fake_vortek.h"
 #include "frameConfiguracao.h"
+#include "janela_fixture.h"
 #include "test_doubles.h"
 #include "unitAnimacao.h"
 
@@ -24,50 +25,6 @@ using namespace printer_utility;
 using namespace printer_utility::testing;
 
 namespace {
-
-// Polling threads wait a few real milliseconds per run; protocol pauses do not wait.
-class QuickClock : public Clock {
- public:
-  void sleep_ms(int) override {}
-  bool wait_ms(int, std::stop_token stop) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return !stop.stop_requested();
-  }
-};
-
-struct PrincipalTest : ::testing::Test {
-  PrincipalTest() : folder(PRINTER_UTILITY_LANG_DIR), traducao(folder, nullptr) {}
-
-  TformPrincipal& janela() {
-    if (!principal) principal = std::make_unique<TformPrincipal>(servicos);
-    return *principal;
-  }
-  template <typename T>
-  T* w(const char* name) {
-    T* found = janela().findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-  }
-  void mostrar() {
-    janela().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela()));
-  }
-  const SettingValue* escrito(const std::string& name) {
-    const SettingValue* last = nullptr;
-    for (const auto& [n, v] : store.writes)
-      if (n == name) last = &v;
-    return last;
-  }
-
-  FakeVortek fake;
-  QuickClock clock;
-  RecordingDialogs dialogs;
-  DiskFolder folder;
-  Traducao traducao;
-  MemoryStore store;
-  Servicos servicos{fake.driver, clock, dialogs, traducao, store, true};
-  std::unique_ptr<TformPrincipal> principal;
-};
 
 TEST_F(PrincipalTest, FirstRunShowsConfigurationOnlyAndStoresTheLanguage) {
   fake.script("TempCommandSet", 0);  // no printer yet

@@ -72,12 +72,13 @@ TEST_F(TraducaoTest, LanguageList) {
   EXPECT_EQ(lista.arquivos[static_cast<std::size_t>(lista.selecionado)], "en.lc");
 }
 
-// Every key the program looks up (tk("...") in its sources) has a text in every shipped file.
+// Every key the program looks up (tk("...") and the error boxes' erro("...") in its sources) has a
+// text in every shipped file.
 TEST(LanguageFiles, HoldEveryKeyTheProgramUses) {
   namespace fs = std::filesystem;
   const fs::path source = PRINTER_UTILITY_SOURCE_DIR;
   std::set<std::string> keys;
-  const std::regex call(R"re(\btk\("((?:[^"\\]|\\.)*)"\))re");
+  const std::regex call(R"re(\b(?:tk|erro)\("((?:[^"\\]|\\.)*)"[,)])re");
   std::vector<fs::path> files = {source / "main.cpp"};
   for (const char* dir : {"logic", "forms"})
     for (const auto& entry : fs::directory_iterator(source / dir)) files.push_back(entry.path());
