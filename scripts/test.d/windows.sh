@@ -162,7 +162,7 @@ log=$(mktemp -d)
 
 # Runs a program of the x86_64 build under Wine, in a fresh working folder (where the libraries
 # write their files); its output goes to $1. A program that hangs is ended after $limit seconds
-# (test suites take a few seconds here).
+# (test suites take a few seconds here). DISPLAY_WRAPPER, when set, runs Wine under it (xvfb-run).
 limit=300
 run_wine() {
   local out=$1 exe=$2
@@ -170,7 +170,9 @@ run_wine() {
   local work
   work=$(mktemp -d "$log/work.XXXXXX")
   local rc=0
-  (cd "$work" && timeout "$limit" "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1 || rc=$?
+  # shellcheck disable=SC2086 # the wrapper is a command with its options
+  (cd "$work" && timeout "$limit" ${DISPLAY_WRAPPER:-} "$wine" "$root/build-win64/bin/$exe" "$@") \
+    >"$out" 2>&1 || rc=$?
   if [ "$rc" -eq 124 ]; then echo "windows: $exe still running after $limit s, ended" >>"$out"; fi
   return "$rc"
 }
@@ -234,6 +236,17 @@ if has WeighLib; then
   else
     cat "$log/host-weighlib.txt"
     fail "WeighLib end to end under Wine"
+  fi
+  # The configuration dialog configures the same scale. Wine creates windows only with a display,
+  # so this one check runs under Xvfb.
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    fail "xvfb-run missing (scripts/install-deps installs xvfb)"
+  elif DISPLAY_WRAPPER="xvfb-run -a" run_wine "$log/host-weighlib-dialog.txt" win-host.exe \
+    weighlib-dialog 4 4 1.5; then
+    say "WeighLib configuration dialog under Wine: $(grep -c '^ok' "$log/host-weighlib-dialog.txt") checks"
+  else
+    cat "$log/host-weighlib-dialog.txt"
+    fail "WeighLib configuration dialog under Wine"
   fi
 fi
 
