@@ -237,17 +237,6 @@ if has WeighLib; then
     cat "$log/host-weighlib.txt"
     fail "WeighLib end to end under Wine"
   fi
-  # The configuration dialog configures the same scale. Wine creates windows only with a display,
-  # so this one check runs under Xvfb.
-  if ! command -v xvfb-run >/dev/null 2>&1; then
-    fail "xvfb-run missing (scripts/install-deps installs xvfb)"
-  elif DISPLAY_WRAPPER="xvfb-run -a" run_wine "$log/host-weighlib-dialog.txt" win-host.exe \
-    weighlib-dialog 4 4 1.5; then
-    say "WeighLib configuration dialog under Wine: $(grep -c '^ok' "$log/host-weighlib-dialog.txt") checks"
-  else
-    cat "$log/host-weighlib-dialog.txt"
-    fail "WeighLib configuration dialog under Wine"
-  fi
 fi
 
 # credquery as a till program uses it: the probe host, with the MQ simulator as the client
@@ -268,6 +257,23 @@ if has credquery; then
   else
     cat "$log/probe-none.txt"
     fail "credquery probe without an MQ client under Wine"
+  fi
+fi
+
+# WeighLib's configuration dialog configures the scale on COM4 that the library then reads. Wine
+# creates windows only in a session started with a display, so this check comes last: the
+# windowless server ends first, and the dialog gets a session of its own under Xvfb.
+if has WeighLib; then
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w >/dev/null 2>&1 || true
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    fail "xvfb-run missing (scripts/install-deps installs xvfb)"
+  elif DISPLAY_WRAPPER="xvfb-run -a" run_wine "$log/host-weighlib-dialog.txt" win-host.exe \
+    weighlib-dialog 4 4 1.5; then
+    say "WeighLib configuration dialog under Wine: $(grep -c '^ok' "$log/host-weighlib-dialog.txt") checks"
+  else
+    cat "$log/host-weighlib-dialog.txt"
+    fail "WeighLib configuration dialog under Wine"
   fi
 fi
 
