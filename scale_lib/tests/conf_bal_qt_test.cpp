@@ -212,6 +212,10 @@ TEST_F(DialogTest, HostWithoutQtConfiguresAScaleThatIsThenRead) {
     op->start();
   };
   qAddPreRoutine(on_application);
+  // Never left behind for a later QApplication, whatever happens here.
+  struct Unhook {
+    ~Unhook() { g_on_application = nullptr; }
+  } unhook;
 
   EXPECT_EQ(lib_.ConfiguraBalanca(0, nullptr), 1);
   ASSERT_TRUE(op && op->finished());
