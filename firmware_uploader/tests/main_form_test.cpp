@@ -196,8 +196,13 @@ class TestMainForm : public QObject {
     QCOMPARE(find<QLabel>(w, "lbVersion")->text(), QString("03.11.09"));
     QTRY_VERIFY_WITH_TIMEOUT(led->isVisible() && led->pixmap().toImage() != red, 2000);
     QCOMPARE(led->pixmap().toImage(), find<QLabel>(w, "LedVerde")->pixmap().toImage());
-    QTest::qWait(1200);  // the timer has stopped: the lamp no longer blinks
-    QVERIFY(led->isVisible());
+    // The timer has stopped: over more than two blink periods the lamp stays lit and green.
+    const QImage green = led->pixmap().toImage();
+    for (int i = 0; i < 30; ++i) {
+      QTest::qWait(50);
+      QVERIFY(led->isVisible());
+      QCOMPARE(led->pixmap().toImage(), green);
+    }
   }
 
   void silentPrinterKeepsTheLampBlinking() {

@@ -161,7 +161,15 @@ class PosixSerialPort final : public SerialPort {
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
     if (f == FlowControl::RtsCts) tio.c_cflag |= CRTSCTS;
     if (f == FlowControl::XonXoff) tio.c_iflag |= IXON | IXOFF;
-    return ::tcsetattr(fd_, TCSANOW, &tio) == 0;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0) return false;
+    if (f == FlowControl::DtrDsr) {
+      // A device without modem lines (a pseudo-terminal) refuses this; it has no DSR to wait for.
+      int dtr = TIOCM_DTR;
+      ::ioctl(fd_, TIOCMBIS, &dtr);
+    }
+    std::lock_guard lock(mu_);
+    dsr_flow_ = f == FlowControl::DtrDsr;
+    return true;
   }
 
   bool set_modem_lines(bool dtr, bool rts) override {
@@ -216,7 +224,7 @@ class PosixSerialPort final : public SerialPort {
     const auto start = Clock::now();
     size_t done = 0;
     for (;;) {
-      while (done < n) {
+      while (done < n && dsr_ready(use.dsr_flow)) {
         const ssize_t r = ::write(fd_, in + done, n - done);
         if (r > 0) {
           done += static_cast<size_t>(r);
@@ -228,7 +236,9 @@ class PosixSerialPort final : public SerialPort {
       }
       const long long wait = write_wait_ms(t, n, done, ms_since(start));
       if (wait == 0) return static_cast<long>(done);
-      if (wait_for(POLLOUT, poll_timeout(wait)) < 0) return -1;
+      // The kernel does not report DSR changes through poll: look again every few milliseconds.
+      const long long slice = dsr_ready(use.dsr_flow) ? wait : (wait < 0 || wait > 10 ? 10 : wait);
+      if (wait_for(POLLOUT, poll_timeout(slice)) < 0) return -1;
     }
   }
 
@@ -266,6 +276,7 @@ class PosixSerialPort final : public SerialPort {
       if (ok) {
         ++p.in_use_;
         timeouts = p.timeouts_;
+        dsr_flow = p.dsr_flow_;
       }
     }
     ~Use() {
@@ -277,7 +288,17 @@ class PosixSerialPort final : public SerialPort {
     PosixSerialPort& port;
     bool ok = false;
     SerialTimeouts timeouts;
+    bool dsr_flow = false;
   };
+
+  // With DTR/DSR flow control, output waits while DSR is low; a device that cannot report its
+  // modem lines is always ready.
+  bool dsr_ready(bool dsr_flow) const {
+    if (!dsr_flow) return true;
+    int lines = 0;
+    if (::ioctl(fd_, TIOCMGET, &lines) != 0) return true;
+    return (lines & TIOCM_DSR) != 0;
+  }
 
   // Waits for the port to become ready for `events`; 0 when ready or timed out, -1 when the port
   // failed, hung up or is being closed.
@@ -302,6 +323,7 @@ class PosixSerialPort final : public SerialPort {
   std::condition_variable idle_;
   int in_use_ = 0;
   bool closed_ = false;
+  bool dsr_flow_ = false;
   SerialTimeouts timeouts_;
 };
 

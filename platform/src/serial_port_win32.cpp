@@ -101,10 +101,17 @@ class Win32SerialPort final : public SerialPort {
     dcb.DCBlength = sizeof dcb;
     if (!GetCommState(h_, &dcb)) return false;
     const bool hardware = f == FlowControl::RtsCts, software = f == FlowControl::XonXoff;
-    if (!hardware && !software && f != FlowControl::None) return false;
+    const bool dsr = f == FlowControl::DtrDsr;
+    if (!hardware && !software && !dsr && f != FlowControl::None) return false;
     dcb.fOutxCtsFlow = hardware;
-    dcb.fOutxDsrFlow = FALSE;
+    dcb.fOutxDsrFlow = dsr;
     dcb.fDsrSensitivity = FALSE;
+    // DTR is left as the caller set it, except when entering or leaving its handshake.
+    if (dsr) {
+      dcb.fDtrControl = DTR_CONTROL_HANDSHAKE;
+    } else if (dcb.fDtrControl == DTR_CONTROL_HANDSHAKE) {
+      dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    }
     dcb.fRtsControl = hardware ? RTS_CONTROL_HANDSHAKE : RTS_CONTROL_ENABLE;
     dcb.fOutX = software;
     dcb.fInX = software;

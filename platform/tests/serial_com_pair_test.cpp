@@ -188,7 +188,7 @@ TEST_F(ComPair, FlowControlSettingsKeepTheLineWorking) {
   const platform::SerialTimeouts t{0, 0, 2000, 0, 2000};
   ASSERT_TRUE(a_->set_timeouts(t) && b_->set_timeouts(t));
   for (auto f : {platform::FlowControl::XonXoff, platform::FlowControl::RtsCts,
-                 platform::FlowControl::None}) {
+                 platform::FlowControl::DtrDsr, platform::FlowControl::None}) {
     SCOPED_TRACE(static_cast<int>(f));
     ASSERT_TRUE(a_->set_flow_control(f));
     const std::string bytes =

@@ -35,6 +35,7 @@ TEST(SerialFlowControl, SetAndCleared) {
       {platform::FlowControl::XonXoff, {false, true}},
       {platform::FlowControl::None, {false, false}},
       {platform::FlowControl::RtsCts, {true, false}},
+      {platform::FlowControl::DtrDsr, {false, false}},
       {platform::FlowControl::None, {false, false}},
   };
   for (const auto& [setting, want] : cases) {

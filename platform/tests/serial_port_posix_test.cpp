@@ -34,6 +34,17 @@ long long ms_since(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
+// Waits (up to 5 s) until the port has at least n bytes to read: a pseudo-terminal hands bytes
+// over asynchronously, and a loaded machine may take its time.
+bool wait_available(platform::SerialPort& port, size_t n) {
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  while (port.bytes_available() < static_cast<long>(n)) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 class SerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,7 +188,7 @@ TEST_F(SerialPortTest, ReadsFollowTheTimeoutRules) {
     auto port = open(c.t);
     ASSERT_TRUE(port);
     send(c.sent);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(wait_available(*port, c.sent.size())) << c.what;
     char buf[32] = {};
     const auto start = Clock::now();
     EXPECT_EQ(port->read(buf, c.want_n), c.want) << c.what;
@@ -216,7 +227,7 @@ TEST_F(SerialPortTest, WritePurgeAndCount) {
             "001250\x03");
 
   send("stale");
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(wait_available(*port, 5));
   EXPECT_EQ(port->bytes_available(), 5);
   ASSERT_TRUE(port->purge());
   EXPECT_EQ(port->bytes_available(), 0);

@@ -185,7 +185,8 @@ VORTEK_API int VORTEK_CALL ConfiguraCodigoBarras(int height, int width, int posi
  *   CODABAR  0-9 - $ : / . +, optionally between start and stop characters A-D
  *   MSI      digits
  *   PLESSEY  hexadecimal digits 0-9 A-F
- *   ISBN     ISBN-10 (hyphens allowed; 9 digits, or 10 with a valid check digit, X allowed),
+ *   ISBN     ISBN-10 (hyphens allowed; 9 digits, or 10 whose last is a valid check digit or X:
+ *            the EAN-13 carries a check digit of its own, so an X is taken as it stands),
  *            optionally followed by a blank and a 2- or 5-digit add-on; printed as its EAN-13
  *   at most 255 bytes each. */
 VORTEK_API int VORTEK_CALL ImprimeCodigoBarrasEAN8(const char* data);

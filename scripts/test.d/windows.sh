@@ -260,6 +260,29 @@ if has credquery; then
   fi
 fi
 
+# --- every Win32 source compiled ----------------------------------------------------------------
+# Each *_win32.cpp of the tree has its object file in both builds, with or without the programs,
+# and none of the Win32 platform tests was skipped (for want of the null-modem pair or of the signed
+# programs that osslsigncode makes).
+for preset in win32 win64; do
+  uncompiled=()
+  while IFS= read -r src; do
+    [ -n "$(find "build-$preset" -name "$(basename "$src").obj" -print -quit)" ] ||
+      uncompiled+=("$src")
+  done < <(git ls-files '*_win32.cpp')
+  if [ ${#uncompiled[@]} -eq 0 ]; then
+    say "$preset: every Win32 source compiled"
+  else
+    fail "$preset did not compile ${uncompiled[*]}"
+  fi
+done
+if [ ! -f "$log/platform_win32_tests.txt" ]; then
+  fail "platform_win32_tests.exe was not built"
+elif grep -q '^\[  SKIPPED \] [A-Za-z]' "$log/platform_win32_tests.txt"; then
+  fail "Win32 platform tests skipped under Wine: $(sed -n 's/^\[  SKIPPED \] \([A-Za-z]\)/\1/p' \
+    "$log/platform_win32_tests.txt" | tr -d '\r' | tr '\n' ' ')"
+fi
+
 # WeighLib's configuration dialog configures the scale on COM4 that the library then reads. Wine
 # creates windows only in a session started with a display, so this check comes last: the
 # windowless server ends first, and the dialog gets a session of its own under Xvfb.

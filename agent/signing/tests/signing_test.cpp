@@ -208,13 +208,47 @@ TEST_F(Signing, NfceWithoutCscOrKnownStateFails) {
   auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
   EXPECT_THROW(signing::sign_invoice(sample("nfce65.xml"), *key, urls(), "", ""),
                signing::SigningError);
+  // A table without the issuer's state (an edited copy in the install folder) names the state.
   auto mg = sample("nfce65.xml");
   mg.replace(mg.find("<cUF>35</cUF>"), 13, "<cUF>31</cUF>");
+  const auto only_sp = signing::NfceUrlTable::parse(
+      "SP;2;https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode;https://x/consulta\n");
   try {
-    signing::sign_invoice(mg, *key, urls(), "CSC", "1");
+    signing::sign_invoice(mg, *key, only_sp, "CSC", "1");
     FAIL();
   } catch (const signing::SigningError& e) {
     EXPECT_NE(std::string(e.what()).find("UF MG"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(Signing, NfceOfEveryStateGetsItsAddresses) {
+  auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
+  const auto table = urls();
+  const char* const codes[] = {"11", "12", "13", "14", "15", "16", "17", "21", "22",
+                               "23", "24", "25", "26", "27", "28", "29", "31", "32",
+                               "33", "35", "41", "42", "43", "50", "51", "52", "53"};
+  for (const char* code : codes) {
+    const std::string uf = signing::uf_of_code(code);
+    SCOPED_TRACE(uf);
+    for (const char* amb : {"1", "2"}) {
+      const auto* row = table.find(uf, amb);
+      ASSERT_NE(row, nullptr) << "no row for tpAmb " << amb;
+      EXPECT_TRUE(row->qr_code.rfind("http://", 0) == 0 || row->qr_code.rfind("https://", 0) == 0);
+    }
+    auto xml = sample("nfce65.xml");
+    xml.replace(xml.find("<cUF>35</cUF>"), 13, std::string("<cUF>") + code + "</cUF>");
+    const auto result = signing::sign_invoice(xml, *key, table, "CSC-DE-TESTE", "000001");
+    xmlDoc* doc =
+        xmlReadMemory(result.xml.data(), static_cast<int>(result.xml.size()), nullptr, nullptr, 0);
+    ASSERT_NE(doc, nullptr);
+    xmlNode* supl = signing::child_element(xmlDocGetRootElement(doc), "infNFeSupl");
+    ASSERT_NE(supl, nullptr);
+    EXPECT_EQ(signing::node_text(signing::child_element(supl, "qrCode"))
+                  .rfind(table.find(uf, "2")->qr_code + "?p=", 0),
+              0u);
+    EXPECT_EQ(signing::node_text(signing::child_element(supl, "urlChave")),
+              table.find(uf, "2")->url_chave);
+    xmlFreeDoc(doc);
   }
 }
 

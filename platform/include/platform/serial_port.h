@@ -27,7 +27,10 @@ namespace platform {
 
 enum class Parity : int { None = 0, Odd = 1, Even = 2, Mark = 3, Space = 4 };
 enum class StopBits : int { One = 0, OneAndHalf = 1, Two = 2 };
-enum class FlowControl : int { None = 0, RtsCts = 1, XonXoff = 2 };
+// DtrDsr: output waits while DSR is low and DTR signals that input can be taken. Termios has no
+// such mode: elsewhere than Windows DTR is raised and writes wait for DSR where the device reports
+// its modem lines (a pseudo-terminal does not, and is written at once).
+enum class FlowControl : int { None = 0, RtsCts = 1, XonXoff = 2, DtrDsr = 3 };
 
 enum SerialError : int {
   kSerialOk = 0,
