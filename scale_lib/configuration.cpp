@@ -41,6 +41,30 @@ bool write_settings(int scale, const ScaleSettings& s) {
   return static_cast<bool>(out);
 }
 
+bool save_scale_settings(int scale, const ScaleSettings& s) {
+  if (!check_scale(scale)) return false;
+  if (port_in_use(s.port, scale)) {
+    set_message(msg::kPortInUse);
+    return false;
+  }
+  if (!settings_fit(s)) {
+    set_message(msg::kBadInput);
+    return false;
+  }
+  if (!write_settings(scale, s)) {
+    set_message(msg::kGeneric);
+    return false;
+  }
+  return true;
+}
+
+std::optional<ScaleSettings> load_scale_settings(int scale) {
+  if (!check_scale(scale)) return std::nullopt;
+  auto settings = read_settings(scale);
+  if (!settings) set_message(msg::kNotConfigured);
+  return settings;
+}
+
 bool port_in_use(int port, int except) {
   std::vector<std::string> ports;
   for (int scale = 0; scale < kScaleCount; ++scale) {

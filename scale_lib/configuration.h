@@ -28,6 +28,14 @@ std::optional<ScaleSettings> read_settings(int scale);
 
 bool write_settings(int scale, const ScaleSettings& s);
 
+// SalvaParametrosBalanca: checks the scale number and the port conflict, writes the file; a
+// refusal leaves its last message.
+bool save_scale_settings(int scale, const ScaleSettings& s);
+
+// ObtemParametrosBalanca: checks the scale number and reads the file; without one the last
+// message is "not configured".
+std::optional<ScaleSettings> load_scale_settings(int scale);
+
 // True when a scale other than `except` has a settings file naming `port`.
 bool port_in_use(int port, int except);
 

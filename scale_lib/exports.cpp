@@ -6,8 +6,8 @@
 
 #include "WeighLib.h"
 #include "configuration.h"
+#include "forms/untConfBal.h"
 #include "library.h"
-#include "platform/cp1252.h"
 #include "platform/debug_output.h"
 #include "platform/message_box.h"
 #include "platform/serial_port.h"
@@ -66,40 +66,21 @@ void WEIGHLIB_CALL ObtemMsgErro(char* message) {
 
 int WEIGHLIB_CALL ExibeMsgErro(void* owner) {
   return guarded(0, [&] {
-    if (last_message().empty()) set_message(msg::kSuccess);
-    set_owner_window(owner);
-    return platform::show_message_box(owner, last_message(), "Erro", platform::MessageIcon::Error);
+    return platform::show_message_box(owner, message_to_show(owner), "Erro",
+                                      platform::MessageIcon::Error);
   });
 }
 
 WLBOOL WEIGHLIB_CALL SalvaParametrosBalanca(int scale, int model, int port, int baud) {
   return guarded<WLBOOL>(0, [&]() -> WLBOOL {
-    if (!check_scale(scale)) return 0;
-    if (port_in_use(port, scale)) {
-      set_message(msg::kPortInUse);
-      return 0;
-    }
-    const ScaleSettings settings{model, port, baud};
-    if (!settings_fit(settings)) {
-      set_message(msg::kBadInput);
-      return 0;
-    }
-    if (!write_settings(scale, settings)) {
-      set_message(msg::kGeneric);
-      return 0;
-    }
-    return 1;
+    return save_scale_settings(scale, {model, port, baud}) ? 1 : 0;
   });
 }
 
 WLBOOL WEIGHLIB_CALL ObtemParametrosBalanca(int scale, int* model, int* port, int* baud) {
   return guarded<WLBOOL>(0, [&]() -> WLBOOL {
-    if (!check_scale(scale)) return 0;
-    const auto settings = read_settings(scale);
-    if (!settings) {
-      set_message(msg::kNotConfigured);
-      return 0;
-    }
+    const auto settings = load_scale_settings(scale);
+    if (!settings) return 0;
     if (model) *model = settings->model;
     if (port) *port = settings->port;
     if (baud) *baud = settings->baud;
@@ -116,12 +97,7 @@ WLBOOL WEIGHLIB_CALL ConfiguraBalanca(int scale, void* owner) {
     clear_message();
     set_owner_window(owner);
     if (!check_scale(scale)) return 0;
-    // The configuration form does not exist yet in this build: report it as its creation
-    // failing.
-    platform::show_message_box(owner, platform::utf8_to_cp1252(msg::kFormCreationBox), "Erro",
-                               platform::MessageIcon::Error);
-    set_message(msg::kFormCreation);
-    return 0;
+    return configura_balanca(scale, owner, &_frmConfBal, show_conf_bal) ? 1 : 0;
   });
 }
 

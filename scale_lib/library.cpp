@@ -84,6 +84,12 @@ bool check_scale(int scale) {
   return false;
 }
 
+std::string message_to_show(void* owner) {
+  if (last_message().empty()) set_message(msg::kSuccess);
+  set_owner_window(owner);
+  return last_message();
+}
+
 void set_owner_window(void* owner) { g_owner = owner; }
 void* owner_window() { return g_owner; }
 

@@ -49,6 +49,10 @@ std::string last_message();  // code page 1252
 // Scale-number check: clears the last message, and on a number outside 0 to 7 sets its message.
 bool check_scale(int scale);
 
+// ExibeMsgErro's text: an empty last message becomes the success text (and stays); the owner
+// becomes the library's main window. Returns the last message.
+std::string message_to_show(void* owner);
+
 void set_owner_window(void* owner);
 void* owner_window();
 

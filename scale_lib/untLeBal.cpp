@@ -155,11 +155,12 @@ void TLeBalanca::notify_progress() {
   progress_.notify_all();
 }
 
-int TLeBalanca::wait_status() {
+int TLeBalanca::wait_status(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
-  progress_.wait(lock,
-                 [this] { return status_.load(std::memory_order_acquire) != -1000 || ended_; });
-  return status_.load(std::memory_order_acquire);
+  progress_.wait_for(lock, limit,
+                     [this] { return status_.load(std::memory_order_acquire) != -1000 || ended_; });
+  const int status = status_.load(std::memory_order_acquire);
+  return status == -1000 ? kNoReading : status;
 }
 
 bool TLeBalanca::send_price(double price) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -29,6 +30,10 @@ bool regional_to_double(const char* text, char separator, double& out);
 int publish_texts(const char* const texts[kPublishedCount], char separator,
                   const std::function<void(int, double)>& store, std::atomic<int>& decimals);
 
+// Longer than the slowest full cycle: a price step of four one-second attempts and four RQX
+// attempts of ten seconds each.
+inline constexpr std::chrono::milliseconds kFirstCycleLimit{60'000};
+
 class TLeBalanca {
  public:
   TLeBalanca(int model, int port, int baud, Clock& clock, char separator);
@@ -48,8 +53,9 @@ class TLeBalanca {
   bool ended();
   void join();
 
-  // Published value 0 (waits for the first finished cycle, or the thread's end), 1 to 7, 8.
-  int wait_status();
+  // Published value 0: waits for the first finished cycle, the thread's end or `limit`,
+  // whichever comes first; without a finished cycle there is no reading (0).
+  int wait_status(std::chrono::milliseconds limit = kFirstCycleLimit);
   double value(Published which) const { return values_[which].load(std::memory_order_acquire); }
   int decimals() const { return decimals_.load(std::memory_order_acquire); }
 

@@ -56,8 +56,8 @@ WEIGHLIB_API WLBOOL WEIGHLIB_CALL PortaJaExiste(int port, int scale);
 WEIGHLIB_API WLBOOL WEIGHLIB_CALL ConfiguraBalanca(int scale, void* owner);
 WEIGHLIB_API WLBOOL WEIGHLIB_CALL InicializaLeitura(int scale);
 WEIGHLIB_API WLBOOL WEIGHLIB_CALL FinalizaLeitura(int scale);
-/* Field 0 status (waits for the first reading), 1 gross, 2 tare, 3 net, 4 and 5 auxiliary,
- * 6 unit price, 7 total, 8 decimals. */
+/* Field 0 status (waits for the first reading, at most a minute; 0 without one), 1 gross, 2 tare, 3
+ * net, 4 and 5 auxiliary, 6 unit price, 7 total, 8 decimals. */
 WEIGHLIB_API double WEIGHLIB_CALL ObtemInformacao(int scale, unsigned int field);
 WEIGHLIB_API int WEIGHLIB_CALL AttachScale(WLHANDLE* port_handle, int port, int baud,
                                            unsigned char data_bits, unsigned char stop_bits,

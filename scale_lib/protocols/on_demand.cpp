@@ -11,6 +11,9 @@ namespace {
 
 constexpr size_t kArea = 200;
 constexpr long kFrameCr = 81;
+// A scale that only ever sends malformed frames must not keep the caller for good: after this
+// many the call ends as a second without a complete frame does.
+constexpr int kMalformedLimit = 10;
 
 // A seven-byte field fills characters 1-7; a six-byte one (its seventh byte ",") gets a "0" in
 // character 1 and fills 2-7.
@@ -53,6 +56,7 @@ int read_on_demand(platform::SerialPort& port, Clock& clock, const GenericTexts&
   std::memset(t.net, 0, 9);
   std::memset(t.unit, 0, 3);
   int result;
+  int malformed = 0;
   do {
     send_bytes(port, std::string(1, ENQ));
     const int64_t asked = clock.seconds();
@@ -72,6 +76,7 @@ int read_on_demand(platform::SerialPort& port, Clock& clock, const GenericTexts&
       // A full area without a frame cannot complete one: the same as no frame in time.
       if (used == kArea || seconds_passed(clock, start, 1)) break;
     }
+    if (result == kMalformed && ++malformed == kMalformedLimit) result = kUnstable;
   } while (result == kMalformed);
   if (result == kUnstable) {
     put_text(t.gross, 9, gross);

@@ -10,7 +10,8 @@ namespace weighlib {
 
 namespace {
 
-constexpr size_t kArea = 200;  // a longer line keeps its first 200 bytes
+constexpr size_t kArea = 200;  // the receive area: a longer line keeps its first 200 bytes
+constexpr size_t kChunk = 50;
 
 // Eight (or n) characters from position `at`, shorter when the line ends before.
 void take(char* dst, size_t size, const char* line, size_t at, size_t n) {
@@ -30,26 +31,23 @@ int read_qxl(platform::SerialPort& port, Clock& clock, const GenericTexts& t) {
   const int64_t start = clock.seconds();
   char area[kArea + 1] = {};
   size_t used = 0;
-  char chunk[50];
   for (;;) {
-    const long r = port.read(chunk, sizeof chunk);
+    const long r = read_append(port, area, kArea, used, kChunk);
     if (r < 0) return kNoReading;
-    if (r > 0) {
-      const size_t keep = std::min(static_cast<size_t>(r), kArea - used);
-      std::memcpy(area + used, chunk, keep);
-      used += keep;
-      break;
-    }
+    if (r > 0) break;
     if (seconds_passed(clock, start, 1)) return kNoReading;
   }
-  // Go on until the line goes quiet; bytes past the area are read and dropped.
+  // Go on until the line goes quiet, or until the area is full: a scale that prints again before
+  // a read comes back empty would otherwise keep the reader here for good. The rest of a line cut
+  // by the full area is dropped, so the next reading does not start in its middle.
   for (;;) {
-    const long r = port.read(chunk, sizeof chunk);
+    if (used == kArea) {
+      port.purge();
+      break;
+    }
+    const long r = read_append(port, area, kArea, used, kChunk);
     if (r < 0) return kNoReading;
     if (r == 0) break;
-    const size_t keep = std::min(static_cast<size_t>(r), kArea - used);
-    std::memcpy(area + used, chunk, keep);
-    used += keep;
   }
   // A NUL in the line ends it here, as it would any text.
   const char* line = area;

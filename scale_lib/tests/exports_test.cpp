@@ -211,19 +211,6 @@ TEST_F(ExportsTest, ShowingTheMessage) {
   EXPECT_EQ(boxes_[1].text, cp(msg::kNotConfigured));
 }
 
-TEST_F(ExportsTest, ConfigurationDialogIsNotAvailableYet) {
-  int owner;
-  EXPECT_EQ(ConfiguraBalanca(0, &owner), 0);
-  EXPECT_EQ(message(), cp(msg::kFormCreation));
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, cp("Erro criando formulário. \r\nFeche este formulário e tente "
-                               "abri-lo novamente\r\nSe o erro persistir o aplicativo deverá ser "
-                               "encerrado"));
-  EXPECT_EQ(boxes_[0].caption, "Erro");
-  EXPECT_EQ(boxes_[0].owner, &owner);
-  EXPECT_EQ(_frmConfBal, nullptr);
-}
-
 TEST_F(ExportsTest, PortExportsWithoutAPort) {
   EXPECT_EQ(AttachScale(nullptr, 1, 9600, 8, 0, 0), -106);
   WLHANDLE handle = reinterpret_cast<WLHANDLE>(0x1234);

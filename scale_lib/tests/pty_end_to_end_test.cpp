@@ -75,8 +75,8 @@ class EndToEnd : public ::testing::Test {
   }
 
   scalesim::ScaleSimulator& scale_on(int port, const std::string& model,
-                                     const scalesim::ScaleState& state) {
-    auto sim = std::make_unique<scalesim::ScaleSimulator>(model, state);
+                                     const scalesim::ScaleState& state, int period_ms = 0) {
+    auto sim = std::make_unique<scalesim::ScaleSimulator>(model, state, period_ms);
     sim->link((dir_ / "devices" / ("com" + std::to_string(port))).string());
     sim->start();
     sims_.push_back(std::move(sim));
@@ -183,6 +183,36 @@ TEST_F(EndToEnd, SilentScaleReportsNoReadingAndStopsPromptly) {
     s.weight = 2;
   });
   EXPECT_TRUE(eventually([&] { return lib().ObtemInformacao(0, 3) == 2.0; }));
+}
+
+// Scales that never let a reader finish on their terms: a QXL printing a line every 200 ms (never
+// a quiet read) and an on-demand scale answering only garbage. Readings still end, so the host's
+// first ObtemInformacao(n, 0) returns, and the threads go on cycling.
+TEST_F(EndToEnd, EndlessPrintingAndGarbageStillEndEachReading) {
+  scale_on(1, "7", {.weight = 1.5}, 200);
+  auto& garbage = scale_on(2, "4", {.weight = 2.0, .malformed = true});
+  ASSERT_EQ(lib().SalvaParametrosBalanca(0, 7, 1, 9600), 1);
+  ASSERT_EQ(lib().SalvaParametrosBalanca(1, 4, 2, 9600), 1);
+  ASSERT_EQ(lib().InicializaLeitura(0), 1) << lib().message();
+  ASSERT_EQ(lib().InicializaLeitura(1), 1) << lib().message();
+
+  EXPECT_EQ(lib().ObtemInformacao(0, 0), 2.0);
+  EXPECT_TRUE(eventually([&] { return lib().ObtemInformacao(0, 3) == 1.5; }));
+  // Ten malformed replies end the reading as silence does: unstable, nothing read before.
+  EXPECT_EQ(lib().ObtemInformacao(1, 0), 1.0);
+  EXPECT_EQ(lib().ObtemInformacao(1, 3), WEIGHLIB_NO_VALUE);
+  EXPECT_GE(garbage.frames_sent(), 10);
+  // The next cycle starts afresh and reads the scale once it answers properly.
+  garbage.update([](auto& s) { s.malformed = false; });
+  EXPECT_TRUE(eventually([&] { return lib().ObtemInformacao(1, 3) == 2.0; }, 40000));
+
+  // The same readers through ReadScale on ports the host holds.
+  ASSERT_EQ(lib().FinalizaLeitura(0), 1);
+  WLHANDLE qxl = nullptr;
+  ASSERT_EQ(lib().AttachScale(&qxl, 1, 9600, 8, 0, 0), 0);
+  char gross[9], tare[9], net[9], unit[3];
+  EXPECT_EQ(lib().ReadScale(&qxl, 7, gross, tare, net, unit), 2);
+  lib().DettachScale(&qxl);
 }
 
 TEST_F(EndToEnd, UnpluggedPortPublishesNoReading) {

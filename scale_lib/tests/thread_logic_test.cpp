@@ -96,6 +96,17 @@ TEST(RegionalToDouble, StrictConversion) {
   }
 }
 
+// The host's wait for the first reading ends even when no cycle ever finishes.
+TEST(FirstReading, WaitEndsWithTheThreadOrTheTimeLimit) {
+  TLeBalanca never_started(4, 1, 9600, system_clock(), '.');
+  EXPECT_EQ(never_started.wait_status(std::chrono::milliseconds(50)), 0) << "time limit";
+
+  TLeBalanca without_port(4, 1, 9600, system_clock(), '.');
+  without_port.start();  // no port behind the handle: the thread ends at once
+  EXPECT_EQ(without_port.wait_status(std::chrono::minutes(5)), 0) << "thread ended";
+  EXPECT_TRUE(without_port.ended());
+}
+
 TEST(PriceDigits, SixDigitsWithoutSeparator) {
   struct Case {
     double price;

@@ -163,7 +163,7 @@ log=$(mktemp -d)
 
 # Runs a program of the x86_64 build under Wine, in a fresh working folder (where the libraries
 # write their files); its output goes to $1. A program that hangs is ended after $limit seconds
-# (test suites take a few seconds here).
+# (test suites take a few seconds here). DISPLAY_WRAPPER, when set, runs Wine under it (xvfb-run).
 limit=300
 run_wine() {
   local out=$1 exe=$2
@@ -171,7 +171,9 @@ run_wine() {
   local work
   work=$(mktemp -d "$log/work.XXXXXX")
   local rc=0
-  (cd "$work" && timeout "$limit" "$wine" "$root/build-win64/bin/$exe" "$@") >"$out" 2>&1 || rc=$?
+  # shellcheck disable=SC2086 # the wrapper is a command with its options
+  (cd "$work" && timeout "$limit" ${DISPLAY_WRAPPER:-} "$wine" "$root/build-win64/bin/$exe" "$@") \
+    >"$out" 2>&1 || rc=$?
   if [ "$rc" -eq 124 ]; then echo "windows: $exe still running after $limit s, ended" >>"$out"; fi
   return "$rc"
 }
@@ -306,6 +308,23 @@ if [ ! -f "$log/platform_win32_tests.txt" ]; then
 elif grep -q '^\[  SKIPPED \] [A-Za-z]' "$log/platform_win32_tests.txt"; then
   fail "Win32 platform tests skipped under Wine: $(sed -n 's/^\[  SKIPPED \] \([A-Za-z]\)/\1/p' \
     "$log/platform_win32_tests.txt" | tr -d '\r' | tr '\n' ' ')"
+fi
+
+# WeighLib's configuration dialog configures the scale on COM4 that the library then reads. Wine
+# creates windows only in a session started with a display, so this check comes last: the
+# windowless server ends first, and the dialog gets a session of its own under Xvfb.
+if has WeighLib; then
+  "$wineserver" -k >/dev/null 2>&1 || true
+  "$wineserver" -w >/dev/null 2>&1 || true
+  if ! command -v xvfb-run >/dev/null 2>&1; then
+    fail "xvfb-run missing (scripts/install-deps installs xvfb)"
+  elif DISPLAY_WRAPPER="xvfb-run -a" run_wine "$log/host-weighlib-dialog.txt" win-host.exe \
+    weighlib-dialog 4 4 1.5; then
+    say "WeighLib configuration dialog under Wine: $(grep -c '^ok' "$log/host-weighlib-dialog.txt") checks"
+  else
+    cat "$log/host-weighlib-dialog.txt"
+    fail "WeighLib configuration dialog under Wine"
+  fi
 fi
 
 rm -rf "$log"

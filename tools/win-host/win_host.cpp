@@ -7,6 +7,9 @@
 //   win-host j74 PORT WEIGHT FOLDER      J74 reads WEIGHT from the scale on COM<PORT>
 //   win-host weighlib PORT MODEL NET     WeighLib reads the net weight NET from a scale of
 //                                        model MODEL on COM<PORT>
+//   win-host weighlib-dialog PORT MODEL NET
+//                                        the operator configures scale 0 as MODEL on COM<PORT>
+//                                        in WeighLib's dialog, which WeighLib then reads
 //
 // Prints one "ok" or "FAIL" line per check; the exit status is 1 when any check failed.
 #include <windows.h>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -259,11 +263,123 @@ int weighlib(int port, int model, double net) {
   return g_failures ? 1 : 0;
 }
 
+using ConfiguraBalancaFn = WLBool(WINAPI*)(int, HWND);
+
+std::string narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s += c < 128 ? static_cast<char>(c) : '?';
+  return s;
+}
+
+std::wstring combo_row(HWND box, LRESULT row) {
+  wchar_t text[256] = L"";
+  if (row >= 0 && SendMessageW(box, CB_GETLBTEXTLEN, row, 0) < 256)
+    SendMessageW(box, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+struct DialogCheck {
+  HWND host;
+  void** form;  // _frmConfBal
+  int port, model;
+};
+
+// Plays the operator from a second thread, as a test tool would: finds the dialog, checks what
+// it shows, picks the model and the port and presses Salvar with the dialog's own message.
+DWORD WINAPI operate_dialog(void* arg) {
+  const auto& c = *static_cast<DialogCheck*>(arg);
+  const std::wstring caption = L"Configura\u00e7\u00e3o da balan\u00e7a 0";
+  HWND dialog = nullptr;
+  for (int i = 0; i < 600 && !dialog; ++i) {
+    dialog = FindWindowW(L"#32770", caption.c_str());
+    if (!dialog) Sleep(50);
+  }
+  check(dialog != nullptr,
+        "the dialog \"Configura\xe7\xe3o da balan\xe7"
+        "a 0\" is shown");
+  if (!dialog) return 1;
+  check(GetWindow(dialog, GW_OWNER) == c.host, "the dialog belongs to the host's window");
+  check(c.form && *c.form != nullptr, "_frmConfBal points to the form while it is shown");
+  LOGFONTW font{};
+  const auto hfont = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+  const bool got_font = hfont && GetObjectW(hfont, sizeof font, &font);
+  check(got_font && std::wstring(font.lfFaceName) == L"MS Sans Serif",
+        "dialog font " + narrow(font.lfFaceName));
+  RECT client{};
+  GetClientRect(dialog, &client);
+  std::printf("info client area %ld x %ld pixels\n", client.right, client.bottom);
+
+  std::vector<HWND> boxes;
+  for (HWND w = GetWindow(dialog, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(w, cls, 32);
+    if (std::wstring(cls) == L"ComboBox") boxes.push_back(w);
+  }
+  check(boxes.size() == 3, "three lists: " + std::to_string(boxes.size()));
+  if (boxes.size() == 3) {
+    const LRESULT counts[] = {SendMessageW(boxes[0], CB_GETCOUNT, 0, 0),
+                              SendMessageW(boxes[1], CB_GETCOUNT, 0, 0),
+                              SendMessageW(boxes[2], CB_GETCOUNT, 0, 0)};
+    check(counts[0] == 13 && counts[1] == 8 && counts[2] == 6,
+          "13 models, 8 ports, 6 baud rates: " + std::to_string(counts[0]) + " " +
+              std::to_string(counts[1]) + " " + std::to_string(counts[2]));
+    check(combo_row(boxes[0], 4) == L"Kordel - VKR Protoc.Demanda ou TX4500" &&
+              combo_row(boxes[1], 7) == L"COM8" && combo_row(boxes[2], 5) == L"38400",
+          "list rows");
+    auto current = [](HWND box) { return combo_row(box, SendMessageW(box, CB_GETCURSEL, 0, 0)); };
+    check(current(boxes[0]) == L"Kordel - VKR Protoc.Continuo" && current(boxes[1]) == L"COM2" &&
+              current(boxes[2]) == L"9600",
+          "an unconfigured scale shows the first model, COM2, 9600: " + narrow(current(boxes[1])));
+    SendMessageW(boxes[0], CB_SETCURSEL, static_cast<WPARAM>(c.model), 0);
+    SendMessageW(boxes[1], CB_SETCURSEL, static_cast<WPARAM>(c.port - 1), 0);
+  }
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  return 0;
+}
+
+int weighlib_dialog(int port, int model, double net) {
+  Library lib("WeighLib.dll");
+  auto configura = lib.get<ConfiguraBalancaFn>("ConfiguraBalanca");
+  auto inicializa = lib.get<ScaleFn>("InicializaLeitura");
+  auto finaliza = lib.get<ScaleFn>("FinalizaLeitura");
+  auto informacao = lib.get<ObtemInformacaoFn>("ObtemInformacao");
+  auto form = reinterpret_cast<void**>(lib.raw("_frmConfBal"));
+  if (g_failures) return 1;
+
+  HWND host = CreateWindowExW(0, L"STATIC", L"win-host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                              400, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  check(host != nullptr, "the host's window");
+  DialogCheck dc{host, form, port, model};
+  HANDLE op = CreateThread(nullptr, 0, operate_dialog, &dc, 0, nullptr);
+  const WLBool shown = configura(0, host);
+  check(shown == 1, "ConfiguraBalanca(0, host): " + std::to_string(shown));
+  WaitForSingleObject(op, 60000);
+  CloseHandle(op);
+  check(form && *form == nullptr, "_frmConfBal is null once the dialog is closed");
+  char line[32];
+  std::snprintf(line, sizeof line, "%02d%d%05d\r\n", model, port, 9600);
+  check(read_file("Sclpars0.sys") == line,
+        "Salvar wrote Sclpars0.sys: " + read_file("Sclpars0.sys"));
+
+  check(inicializa(0) == 1, "InicializaLeitura(0) with the dialog's settings");
+  double status = -1;
+  for (int i = 0; i < 50 && status != 2; ++i) {
+    status = informacao(0, 0);
+    if (status != 2) Sleep(100);
+  }
+  check(status == 2 && std::fabs(informacao(0, 3) - net) < 1e-6,
+        "the configured scale reads " + std::to_string(informacao(0, 3)));
+  finaliza(0);
+  DestroyWindow(host);
+  return g_failures ? 1 : 0;
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: win-host exports DLL LIST\n"
                "       win-host j74 PORT WEIGHT FOLDER\n"
-               "       win-host weighlib PORT MODEL NET\n");
+               "       win-host weighlib PORT MODEL NET\n"
+               "       win-host weighlib-dialog PORT MODEL NET\n");
   return 2;
 }
 
@@ -278,5 +394,7 @@ int main(int argc, char** argv) {
   if (cmd == "j74" && argc == 5) return j74(std::atoi(argv[2]), argv[3], argv[4]);
   if (cmd == "weighlib" && argc == 5)
     return weighlib(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
+  if (cmd == "weighlib-dialog" && argc == 5)
+    return weighlib_dialog(std::atoi(argv[2]), std::atoi(argv[3]), std::atof(argv[4]));
   return usage();
 }
