@@ -334,8 +334,9 @@ class Session : public std::enable_shared_from_this<Session> {
   void drain() {
     buffer_.clear();
     stream_.async_read_some(buffer_.prepare(65536),
-                            [self = shared_from_this()](beast::error_code ec, size_t) {
-                              if (ec) return self->close();
+                            [self = shared_from_this()](beast::error_code ec, size_t n) {
+                              self->drained_ += n;
+                              if (ec || self->drained_ > kMaxDrained) return self->close();
                               self->drain();
                             });
   }
@@ -362,6 +363,8 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<RequestParser> parser_;
   std::string out_;
   size_t served_ = 0;
+  static constexpr size_t kMaxDrained = 256 << 10;
+  size_t drained_ = 0;
   bool request_wants_close_ = false;
   bool keep_after_ = true;
   bool head_ = false;

@@ -138,6 +138,44 @@ TEST(PrintToPort, ReceiptReachesThePseudoTerminalBehindCom3Unchanged) {
   fs::remove_all(devices);
 }
 
+// The README's curl example, with a receipt longer than 8 KiB sent as a form.
+TEST(PrintToPort, ReadmeCurlExampleWithALongReceipt) {
+  int master = -1, slave = -1;
+  char slave_name[256];
+  ASSERT_EQ(openpty(&master, &slave, slave_name, nullptr, nullptr), 0);
+  const auto devices = fresh_dir("tavrino-devices-long");
+  fs::create_symlink(slave_name, devices / "com3");
+  setenv("TAVRINO_DEVICES", devices.c_str(), 1);
+  auto server = start_server(631, nullptr);
+
+  std::string markup = "ESC_INICIO_DE_LINHA\\n";
+  while (markup.size() < 9000) markup += "Item 0001 Pao frances 10 x R$ 0,90\\n";
+  markup += "ESC_FIM_DE_LINHA\\nESC_GUILHOTINA";
+  const std::string want =
+      tavrino::receipt_job(tavrino::PrinterFamily::EscPos, markup) + "\r\n\r\n";
+  std::string printed;
+  std::thread printer([&] { printed = read_some(master, want.size()); });
+  const std::string command =
+      "curl -s --noproxy '*' 'http://127.0.0.1:" + std::to_string(server->port()) +
+      "/velmor' --data-urlencode 'c=imprimir' --data-urlencode 'f=EPSON' "
+      "--data-urlencode 'p=COM3' --data-urlencode 'm=" +
+      markup + "'";
+  FILE* curl = popen(command.c_str(), "r");
+  ASSERT_NE(curl, nullptr);
+  std::string body;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, curl)) > 0;) body.append(buf, n);
+  EXPECT_EQ(pclose(curl), 0);
+  printer.join();
+  EXPECT_EQ(body, "{\"error\":false, \"ret\":\"Impressao realizada com Sucesso!\"}");
+  EXPECT_TRUE(printed == want) << printed.size() << " of " << want.size() << " bytes";
+
+  server->stop();
+  close(master);
+  close(slave);
+  fs::remove_all(devices);
+}
+
 // A printer that stops taking bytes fails the job within the time limit instead of holding the
 // command lock for ever.
 TEST(PrintToPort, StoppedPrinterFailsInTime) {
