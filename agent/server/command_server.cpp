@@ -1,12 +1,9 @@
 #include "server/command_server.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
-#include <stop_token>
-#include <thread>
 
 #include "label/label_job.h"
 #include "platform/cp1252.h"
@@ -39,41 +36,54 @@ const std::string& header_or_empty(const HttpRequest& req, std::string_view name
   return v ? *v : empty;
 }
 
-// Commands run here, one after another, so that the I/O never waits for a printer.
-class CommandQueue {
+// Commands run one after another in the order they came, each on an I/O thread that is free at
+// the time: only one thread is ever taken by commands, so the others keep every connection
+// going while a printer takes its time. Running a command where its request was read spares
+// the hand-over to another thread on every request.
+class CommandRunner {
  public:
-  CommandQueue()
-      : thread_([this](std::stop_token stop) {
-          for (;;) {
-            std::function<void()> job;
-            {
-              std::unique_lock lock(mutex_);
-              if (!ready_.wait(lock, stop, [this] { return !jobs_.empty(); })) return;
-              job = std::move(jobs_.front());
-              jobs_.pop_front();
-            }
-            job();
-          }
-        }) {}
-  ~CommandQueue() { stop(); }
+  explicit CommandRunner(HttpServer& http) : http_(http) {}
 
-  void push(std::function<void()> job) {
-    std::lock_guard lock(mutex_);
-    jobs_.push_back(std::move(job));
-    ready_.notify_one();
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (running_) return;
+      running_ = true;
+    }
+    run_next();
   }
-  // Waits for the running job; the queued ones are dropped.
-  void stop() {
-    thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
+
+  // After the server stopped: what was waiting is dropped.
+  void clear() {
+    std::lock_guard lock(mutex_);
     jobs_.clear();
   }
 
  private:
+  void run_next() {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(mutex_);
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+    {
+      std::lock_guard lock(mutex_);
+      if (jobs_.empty()) {
+        running_ = false;
+        return;
+      }
+    }
+    // The next one from the I/O queue, so that this thread's own connection moves on.
+    http_.post([this] { run_next(); });
+  }
+
+  HttpServer& http_;
   std::mutex mutex_;
-  std::condition_variable_any ready_;
   std::deque<std::function<void()>> jobs_;
-  std::jthread thread_;  // last: starts after the members it uses
+  bool running_ = false;
 };
 
 }  // namespace
@@ -87,7 +97,7 @@ struct CommandServer::Impl {
   std::vector<std::pair<std::string, Command>> table;
   LogSink sink;
 
-  std::unique_ptr<CommandQueue> commands;
+  std::unique_ptr<CommandRunner> commands;
   std::unique_ptr<HttpServer> http;
   int port = 0;
 
@@ -118,7 +128,7 @@ struct CommandServer::Impl {
     }
     if (allowed_origin(req))
       res.headers.emplace_back("Access-Control-Allow-Origin", *req.header("Origin"));
-    commands->push(
+    commands->submit(
         [this, req = std::move(req), res = std::move(res), respond = std::move(respond)]() mutable {
           command_get(req, res);
           respond(std::move(res));
@@ -130,7 +140,7 @@ struct CommandServer::Impl {
     res.headers.emplace_back("Content-Type", type);
   }
 
-  // GET, POST and HEAD, on the command thread.
+  // GET, POST and HEAD, one at a time.
   void command_get(const HttpRequest& req, HttpResponse& res) {
     std::lock_guard lock(command_lock);
     const auto values = request_values(req.target, header_or_empty(req, "Content-Type"),
@@ -224,7 +234,6 @@ void CommandServer::set_log_sink(LogSink sink) {
 void CommandServer::start() {
   if (impl_->http) return;
   const auto& address = impl_->settings.listen_address;
-  impl_->commands = std::make_unique<CommandQueue>();
   try {
     Impl* impl = impl_.get();
     impl_->http = std::make_unique<HttpServer>(
@@ -236,19 +245,20 @@ void CommandServer::start() {
           impl->serve(std::move(req), std::move(respond));
         });
   } catch (const std::exception&) {
-    impl_->commands.reset();
     throw std::runtime_error("Não foi possível abrir a porta " +
                              std::to_string(impl_->settings.listen_port) + " em " + address +
                              " (já em uso por outro programa?)");
   }
+  impl_->commands = std::make_unique<CommandRunner>(*impl_->http);
   impl_->port = impl_->http->port();
 }
 
 void CommandServer::stop() {
   if (!impl_->http) return;
-  // In this order: a command still running answers into a stopped server, which must still
-  // exist then.
+  // A command still running finishes before the I/O threads end; the waiting ones are dropped
+  // before the connections they answer go.
   impl_->http->stop();
+  impl_->commands->clear();
   impl_->commands.reset();
   impl_->http.reset();
 }

@@ -9,10 +9,8 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/basic_parser.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
 #include <cctype>
 #include <list>
 #include <mutex>
@@ -168,7 +166,8 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, const HttpLimits& limits, const std::vector<std::string>& kept,
           const HttpServer::Handler& handler, std::shared_ptr<Registry> registry)
-      : stream_(std::move(socket)),
+      : socket_(std::move(socket)),
+        timer_(socket_.get_executor()),
         limits_(limits),
         kept_(kept),
         handler_(handler),
@@ -193,12 +192,15 @@ class Session : public std::enable_shared_from_this<Session> {
   Clock::time_point idle_since() const { return Clock::time_point(Clock::duration(idle_since_)); }
 
   void start() {
-    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->next_request(); });
+    asio::dispatch(socket_.get_executor(), [self = shared_from_this()] {
+      self->next_request();
+      self->watch();
+    });
   }
 
   // From any thread.
   void close_from_outside() {
-    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->close(); });
   }
 
  private:
@@ -207,27 +209,61 @@ class Session : public std::enable_shared_from_this<Session> {
     phase_ = p;
   }
 
+  void set_deadline(std::chrono::milliseconds d) { deadline_ = Clock::now() + d; }
+
+  // Every deadline set from now on lies at least the shortest time limit ahead, so waking then
+  // at the latest is early enough.
+  void watch() {
+    const auto shortest = std::min({limits_.idle_timeout, limits_.request_timeout,
+                                    limits_.write_timeout, std::chrono::milliseconds(1000)});
+    timer_.expires_at(std::min(deadline_, Clock::now() + shortest));
+    timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->closed_) return;
+      if (Clock::now() >= self->deadline_) return self->close();
+      self->watch();
+    });
+  }
+
   void next_request() {
     if (closed_) return;
     parser_.emplace(limits_, kept_);
-    if (buffer_.size() > 0) return read_request();  // pipelined
+    if (buffer_.size() > 0) return start_request();  // pipelined
     set_phase(Phase::Idle);
-    stream_.expires_after(limits_.idle_timeout);
-    stream_.async_read_some(buffer_.prepare(4096),
+    set_deadline(limits_.idle_timeout);
+    read_more();
+  }
+
+  void start_request() {
+    set_phase(Phase::Reading);
+    // One deadline for the whole request, however its bytes trickle in.
+    set_deadline(limits_.request_timeout);
+    parse();
+  }
+
+  void read_more() {
+    const size_t room = std::min<size_t>(65536, buffer_.max_size() - buffer_.size());
+    if (room == 0) return on_read(bhttp::error::buffer_overflow);
+    socket_.async_read_some(buffer_.prepare(room),
                             [self = shared_from_this()](beast::error_code ec, size_t n) {
                               if (ec) return self->close();
                               self->buffer_.commit(n);
-                              self->read_request();
+                              if (self->phase() == Phase::Idle) return self->start_request();
+                              self->parse();
                             });
   }
 
-  void read_request() {
-    set_phase(Phase::Reading);
-    // One deadline for the whole request, however its bytes trickle in.
-    stream_.expires_after(limits_.request_timeout);
-    bhttp::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, size_t) { self->on_read(ec); });
+  // What has arrived goes through the parser; more is read when it needs more.
+  void parse() {
+    while (buffer_.size() > 0 && !parser_->is_done()) {
+      beast::error_code ec;
+      const size_t used = parser_->put(buffer_.data(), ec);
+      buffer_.consume(used);
+      if (ec == bhttp::error::need_more) break;
+      if (ec) return on_read(ec);
+      if (used == 0) break;
+    }
+    if (parser_->is_done()) return on_read({});
+    read_more();
   }
 
   void on_read(beast::error_code ec) {
@@ -248,12 +284,16 @@ class Session : public std::enable_shared_from_this<Session> {
     keep_after_ = !request_wants_close_ &&
                   !(req.version < 11 && !(connection && has_token(*connection, "keep-alive")));
     head_ = req.method == "HEAD";
-    beast::error_code ignored;
-    req.local_address = stream_.socket().local_endpoint(ignored).address().to_string();
-    stream_.expires_never();  // a command may take its time; the deadline resumes for the answer
+    if (local_address_.empty()) {
+      beast::error_code ignored;
+      local_address_ = socket_.local_endpoint(ignored).address().to_string();
+    }
+    req.local_address = local_address_;
+    deadline_ = Clock::time_point::max();  // a command may take its time
     handler_(std::move(req), [self = shared_from_this()](HttpResponse res) {
-      asio::post(self->stream_.get_executor(),
-                 [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+      // At once when answered from within this connection's own handler.
+      asio::dispatch(self->socket_.get_executor(),
+                     [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
     });
   }
 
@@ -304,8 +344,8 @@ class Session : public std::enable_shared_from_this<Session> {
     for (const auto& [name, value] : res.headers) out_ += name + ": " + value + "\r\n";
     out_ += "\r\n";
     if (!head_) out_ += res.body;
-    stream_.expires_after(limits_.write_timeout);
-    asio::async_write(stream_, asio::buffer(out_),
+    set_deadline(limits_.write_timeout);
+    asio::async_write(socket_, asio::buffer(out_),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec || !self->keep_after_) return self->close();
                         self->out_.clear();
@@ -320,20 +360,20 @@ class Session : public std::enable_shared_from_this<Session> {
     set_phase(Phase::Busy);
     out_ = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
            "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
-    stream_.expires_after(limits_.write_timeout);
-    asio::async_write(stream_, asio::buffer(out_),
+    set_deadline(limits_.write_timeout);
+    asio::async_write(socket_, asio::buffer(out_),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return self->close();
                         beast::error_code ignored;
-                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                        self->stream_.expires_after(std::chrono::seconds(1));
+                        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
+                        self->set_deadline(std::chrono::seconds(1));
                         self->drain();
                       });
   }
 
   void drain() {
     buffer_.clear();
-    stream_.async_read_some(buffer_.prepare(65536),
+    socket_.async_read_some(buffer_.prepare(65536),
                             [self = shared_from_this()](beast::error_code ec, size_t n) {
                               self->drained_ += n;
                               if (ec || self->drained_ > kMaxDrained) return self->close();
@@ -345,11 +385,16 @@ class Session : public std::enable_shared_from_this<Session> {
     if (closed_) return;
     closed_ = true;
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+    timer_.cancel();
   }
 
-  beast::tcp_stream stream_;
+  tcp::socket socket_;
+  // One timer per connection, never cancelled on the way: it wakes at the deadline or sooner
+  // and looks again, so that moving the deadline costs nothing.
+  asio::steady_timer timer_;
+  Clock::time_point deadline_ = Clock::time_point::max();
   const HttpLimits& limits_;
   const std::vector<std::string>& kept_;
   const HttpServer::Handler& handler_;
@@ -362,6 +407,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
   std::string out_;
+  std::string local_address_;
   size_t served_ = 0;
   static constexpr size_t kMaxDrained = 256 << 10;
   size_t drained_ = 0;
@@ -470,11 +516,13 @@ HttpServer::HttpServer(const std::string& address, int port, HttpLimits limits,
   }
   if (ec) throw std::runtime_error(ec.message());
   impl_->accept();
-  for (int i = 0; i < std::max(1, limits.io_threads); ++i)
+  for (int i = 0; i < std::max(2, limits.io_threads); ++i)
     impl_->threads.emplace_back([this] { impl_->ioc.run(); });
 }
 
 HttpServer::~HttpServer() { stop(); }
+
+void HttpServer::post(std::function<void()> work) { asio::post(impl_->ioc, std::move(work)); }
 
 int HttpServer::port() const {
   beast::error_code ec;

@@ -24,7 +24,7 @@ struct HttpLimits {
   std::chrono::milliseconds write_timeout{10000};    // sending one answer
   size_t max_connections = 512;  // beyond this the oldest idle connection is closed
   size_t max_requests_per_connection = 100;
-  int io_threads = 2;
+  int io_threads = 2;  // at least 2: the owner may run long work on one of them (post())
 };
 
 struct HttpRequest {
@@ -61,6 +61,8 @@ class HttpServer {
   HttpServer& operator=(const HttpServer&) = delete;
 
   int port() const;
+  // Runs `work` on one of the I/O threads.
+  void post(std::function<void()> work);
   // Closes the listener and every connection and waits for the I/O threads; safe to call twice.
   void stop();
 
