@@ -176,6 +176,27 @@ TEST(PrintToPort, ReadmeCurlExampleWithALongReceipt) {
   fs::remove_all(devices);
 }
 
+// A QR value longer than a QR code holds fails the command before anything is sent.
+TEST(PrintToPort, TooLongQrValueSendsNothing) {
+  const auto devices = fresh_dir("tavrino-devices-qr");
+  std::ofstream(devices / "printer.bin").close();
+  fs::create_symlink(devices / "printer.bin", devices / "com6");
+  setenv("TAVRINO_DEVICES", devices.c_str(), 1);
+  std::vector<std::string> log;
+  auto server = start_server(631, &log);
+  const auto r = http_request(
+      "GET",
+      url(*server, "c=imprimir&f=EPSON&p=COM6&m=ESC_INICIO_DE_LINHA%5CnESC_QRCODE_INICIO%5Cn" +
+                       std::string(70000, 'q') + "%5CnESC_QRCODE_FIM"));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body,
+            "Valor do QR Code longo demais: 70000 bytes (um QR Code comporta at\xC3\xA9 2953)");
+  server->stop();
+  EXPECT_EQ(fs::file_size(devices / "printer.bin"), 0u);
+  EXPECT_TRUE(log.empty());
+  fs::remove_all(devices);
+}
+
 // A printer that stops taking bytes fails the job within the time limit instead of holding the
 // command lock for ever.
 TEST(PrintToPort, StoppedPrinterFailsInTime) {
@@ -347,5 +368,37 @@ TEST(PrintToShare, UnreachableServerFails) {
   const auto r = http_request("GET", url(*server, "c=imprimir&f=&p=%5C%5C127.0.0.1%5Cq&m=x"));
   EXPECT_EQ(r.status, 500);
   EXPECT_NE(r.body.find("\\\\127.0.0.1\\q"), std::string::npos) << r.body;
+  EXPECT_TRUE(log.empty());
+}
+
+// A share name with a blank goes into the IPP request encoded once; a server that closes without
+// answering fails the job with what happened.
+TEST(PrintToShare, ShareNameEncodedOnceAndSilentServer) {
+  int port = 0;
+  const int listener = listen_loopback(port);
+  ASSERT_GE(listener, 0);
+  std::vector<std::string> log;
+  auto server = start_server(port, &log);
+  HttpReply r;
+  std::thread client([&] {
+    r = http_request("GET", url(*server, "c=imprimir&f=&p=%5C%5C127.0.0.1%5CEPSON%20TM-T20&m=x"));
+  });
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 30000), 1);
+  const int fd = accept(listener, nullptr, nullptr);
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    const std::string more = read_some(fd, 1, 15000ms);
+    if (more.empty()) break;
+    head += more;
+  }
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /printers/EPSON%20TM-T20 HTTP/1.1");
+  close(fd);
+  client.join();
+  close(listener);
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body,
+            "N\xC3\xA3o foi poss\xC3\xADvel imprimir em \\\\127.0.0.1\\EPSON TM-T20: o computador "
+            "127.0.0.1 encerrou a conex\xC3\xA3o sem responder");
   EXPECT_TRUE(log.empty());
 }
