@@ -214,8 +214,8 @@ class Session : public std::enable_shared_from_this<Session> {
   // Every deadline set from now on lies at least the shortest time limit ahead, so waking then
   // at the latest is early enough.
   void watch() {
-    const auto shortest = std::min({limits_.idle_timeout, limits_.request_timeout,
-                                    limits_.write_timeout, std::chrono::milliseconds(1000)});
+    const auto shortest =
+        std::min({limits_.idle_timeout, limits_.request_timeout, limits_.write_timeout});
     timer_.expires_at(std::min(deadline_, Clock::now() + shortest));
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->closed_) return;
@@ -227,6 +227,8 @@ class Session : public std::enable_shared_from_this<Session> {
   void next_request() {
     if (closed_) return;
     parser_.emplace(limits_, kept_);
+    // A long request's room is given back: connections may stay open for long.
+    if (buffer_.capacity() > 65536) buffer_.shrink_to_fit();
     if (buffer_.size() > 0) return start_request();  // pipelined
     set_phase(Phase::Idle);
     set_deadline(limits_.idle_timeout);
@@ -290,11 +292,15 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     req.local_address = local_address_;
     deadline_ = Clock::time_point::max();  // a command may take its time
-    handler_(std::move(req), [self = shared_from_this()](HttpResponse res) {
-      // At once when answered from within this connection's own handler.
-      asio::dispatch(self->socket_.get_executor(),
-                     [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
-    });
+    try {
+      handler_(std::move(req), [self = shared_from_this()](HttpResponse res) {
+        // At once when answered from within this connection's own handler.
+        asio::dispatch(self->socket_.get_executor(),
+                       [self, res = std::move(res)]() mutable { self->answer(std::move(res)); });
+      });
+    } catch (...) {
+      close();  // out of memory, most likely: this connection ends, the server goes on
+    }
   }
 
   static bool has_token(std::string_view list, std::string_view token) {
@@ -319,7 +325,8 @@ class Session : public std::enable_shared_from_this<Session> {
       // is a target too long, otherwise the fields are too many.
       const auto data = buffer_.cdata();
       const std::string_view seen(static_cast<const char*>(data.data()), data.size());
-      return seen.find('\n') == std::string_view::npos ? 414 : 431;
+      const auto line_end = seen.find('\n');
+      return line_end == std::string_view::npos || line_end > limits_.max_target ? 414 : 431;
     }
     return 400;
   }
@@ -367,6 +374,8 @@ class Session : public std::enable_shared_from_this<Session> {
                         beast::error_code ignored;
                         self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
                         self->set_deadline(std::chrono::seconds(1));
+                        self->timer_.cancel();  // the watch may be set for later than that
+                        self->watch();
                         self->drain();
                       });
   }
@@ -517,7 +526,16 @@ HttpServer::HttpServer(const std::string& address, int port, HttpLimits limits,
   if (ec) throw std::runtime_error(ec.message());
   impl_->accept();
   for (int i = 0; i < std::max(2, limits.io_threads); ++i)
-    impl_->threads.emplace_back([this] { impl_->ioc.run(); });
+    impl_->threads.emplace_back([this] {
+      for (;;) {
+        try {
+          impl_->ioc.run();
+          return;
+        } catch (...) {
+          // A handler that failed costs its connection only.
+        }
+      }
+    });
 }
 
 HttpServer::~HttpServer() { stop(); }
