@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "http_client.h"
 #include "server/command_server.h"
@@ -161,8 +162,14 @@ class LimitsTest : public ::testing::Test {
 // A receipt is often longer than 8 KiB; up to 1 MiB of it works by GET and by POST.
 TEST_F(LimitsTest, LongRequestsUpTo1MiB) {
   start();
+  std::mutex received_mutex;
   std::string received;
+  auto take = [&] {
+    std::lock_guard lock(received_mutex);
+    return std::exchange(received, {});
+  };
   server_->set_command("download", [&](const tavrino::RequestValues& v, tavrino::CommandReply&) {
+    std::lock_guard lock(received_mutex);
     received = tavrino::value_at(v, 1);
   });
   const std::string form = "Content-Type: application/x-www-form-urlencoded";
@@ -171,14 +178,12 @@ TEST_F(LimitsTest, LongRequestsUpTo1MiB) {
     const std::string markup(size, 'm');
     auto r = http_request("POST", base_ + "/velmor", {form}, "c=download&m=" + markup);
     EXPECT_EQ(r.status, 200) << r.error;
-    EXPECT_TRUE(received == markup) << received.size();
-    received.clear();
+    EXPECT_TRUE(take() == markup);
     // (curl sends no request line that long)
     Raw conn(port_);
     conn.send(get("/velmor?c=download&m=" + markup));
     EXPECT_EQ(conn.read_reply().status, 200);
-    EXPECT_TRUE(received == markup) << received.size();
-    received.clear();
+    EXPECT_TRUE(take() == markup);
   }
   const size_t logged_before = words().size();
 
