@@ -251,6 +251,7 @@ void CommandServer::start() {
   }
   impl_->commands = std::make_unique<CommandRunner>(*impl_->http);
   impl_->port = impl_->http->port();
+  impl_->http->start();
 }
 
 void CommandServer::stop() {

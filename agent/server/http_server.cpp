@@ -443,7 +443,7 @@ struct HttpServer::Impl {
   tcp::acceptor acceptor{ioc};
   asio::steady_timer retry{ioc};
   std::shared_ptr<Registry> registry = std::make_shared<Registry>();
-  std::vector<std::thread> threads;
+  std::vector<std::jthread> threads;
   bool stopped = false;
 
   void accept() {
@@ -524,8 +524,12 @@ HttpServer::HttpServer(const std::string& address, int port, HttpLimits limits,
     if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
   }
   if (ec) throw std::runtime_error(ec.message());
+}
+
+void HttpServer::start() {
+  if (!impl_->threads.empty()) return;
   impl_->accept();
-  for (int i = 0; i < std::max(2, limits.io_threads); ++i)
+  for (int i = 0; i < std::max(2, impl_->limits.io_threads); ++i)
     impl_->threads.emplace_back([this] {
       for (;;) {
         try {

@@ -52,7 +52,8 @@ class HttpServer {
   // Called on an I/O thread for each whole request; must not block.
   using Handler = std::function<void(HttpRequest&&, Responder)>;
 
-  // Binds and listens (port 0: a free one); throws std::runtime_error when that fails.
+  // Binds and listens (port 0: a free one); throws std::runtime_error when that fails. Requests
+  // are taken once start() is called.
   HttpServer(const std::string& address, int port, HttpLimits limits,
              std::vector<std::string> kept_headers, Handler handler);
   // Responders still held elsewhere must be gone (or never called) before destruction.
@@ -60,6 +61,8 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
+  // Starts the I/O threads.
+  void start();
   int port() const;
   // Runs `work` on one of the I/O threads.
   void post(std::function<void()> work);
