@@ -132,11 +132,13 @@ void bench_ping(double seconds) {
   agent.start();
   BareServer bare;
   auto report = [](const char* what, Result a, Result b) {
-    std::printf(
-        "ping, %s: agent %8.0f req/s (%ld failed), bare %8.0f req/s (%ld failed), "
-        "agent/bare %.2f\n",
-        what, a.per_second, a.failures, b.per_second, b.failures,
-        b.per_second > 0 ? a.per_second / b.per_second : 0.0);
+    std::printf("ping, %s: agent %8.0f req/s (%ld failed), bare %8.0f req/s (%ld failed), ", what,
+                a.per_second, a.failures, b.per_second, b.failures);
+    if (b.per_second > 0) {
+      std::printf("agent/bare %.2f\n", a.per_second / b.per_second);
+    } else {
+      std::printf("the bare server answered nothing\n");
+    }
   };
   // Short turns taken in alternation, so that a busy neighbour on the machine weighs on both.
   auto alternate = [&](int clients, Result& a, Result& b) {
@@ -166,6 +168,9 @@ void bench_ping(double seconds) {
     b = hammer(bare.port, 200, seconds);
   }
   report("200 keep-alive clients, 100 slow connections open", a, b);
+  // The agent with the slow connections against the bare server without them.
+  const Result quiet_bare = hammer(bare.port, 200, seconds);
+  report("200 clients, agent with 100 slow connections open, bare without", a, quiet_bare);
   agent.stop();
 }
 
