@@ -1,8 +1,12 @@
 // Measures the command server: ping requests per second at 1 and 64 keep-alive clients against a
-// bare HTTP server giving the same answer; receipt translation speed; idle memory of the
-// headless program. Usage: agent_bench [seconds per run, default 2]
+// bare HTTP server giving the same answer, and at 200 clients while 100 slow connections trickle
+// their requests in; receipt translation speed; idle memory of the headless program. Usage:
+// agent_bench [seconds per run, default 2]
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,6 +64,43 @@ Result hammer(int port, int clients, double seconds) {
   return {done / elapsed, failed.load()};
 }
 
+// Connections that send their request one byte a second, as long as they live.
+class SlowConnections {
+ public:
+  SlowConnections(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_port = htons(static_cast<uint16_t>(port));
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+        fds_.push_back(fd);
+      } else {
+        close(fd);
+      }
+    }
+    thread_ = std::thread([this] {
+      const std::string request = "GET /velmor?cmd=ping HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+      for (size_t i = 0; !stop_; i = (i + 1) % request.size()) {
+        for (int fd : fds_) ::send(fd, &request[i], 1, MSG_NOSIGNAL);
+        for (int t = 0; t < 10 && !stop_; ++t)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+    });
+  }
+  ~SlowConnections() {
+    stop_ = true;
+    thread_.join();
+    for (int fd : fds_) close(fd);
+  }
+
+ private:
+  std::vector<int> fds_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // The same answer with nothing of ours in between: no values, no lock, no log.
 struct BareServer {
   httplib::Server http;
@@ -90,14 +131,46 @@ void bench_ping(double seconds) {
   agent.set_log_sink([](const std::vector<std::string>&) {});
   agent.start();
   BareServer bare;
+  auto report = [](const char* what, Result a, Result b) {
+    std::printf("ping, %s: agent %8.0f req/s (%ld failed), bare %8.0f req/s (%ld failed), ", what,
+                a.per_second, a.failures, b.per_second, b.failures);
+    if (b.per_second > 0) {
+      std::printf("agent/bare %.2f\n", a.per_second / b.per_second);
+    } else {
+      std::printf("the bare server answered nothing\n");
+    }
+  };
+  // Short turns taken in alternation, so that a busy neighbour on the machine weighs on both.
+  auto alternate = [&](int clients, Result& a, Result& b) {
+    constexpr int kTurns = 5;
+    a = b = {0, 0};
+    for (int turn = 0; turn < kTurns; ++turn) {
+      const auto x = hammer(agent.port(), clients, seconds / kTurns);
+      const auto y = hammer(bare.port, clients, seconds / kTurns);
+      a.per_second += x.per_second / kTurns;
+      a.failures += x.failures;
+      b.per_second += y.per_second / kTurns;
+      b.failures += y.failures;
+    }
+  };
   for (int clients : {1, 64}) {
-    const auto a = hammer(agent.port(), clients, seconds);
-    const auto b = hammer(bare.port, clients, seconds);
-    std::printf(
-        "ping, %2d keep-alive clients: agent %8.0f req/s (%ld failed), bare %8.0f req/s "
-        "(%ld failed), agent/bare %.2f\n",
-        clients, a.per_second, a.failures, b.per_second, b.failures, a.per_second / b.per_second);
+    Result a, b;
+    alternate(clients, a, b);
+    report((std::to_string(clients) + " keep-alive clients").c_str(), a, b);
   }
+  Result a, b;
+  {
+    SlowConnections slow(agent.port(), 100);
+    a = hammer(agent.port(), 200, seconds);
+  }
+  {
+    SlowConnections slow(bare.port, 100);
+    b = hammer(bare.port, 200, seconds);
+  }
+  report("200 keep-alive clients, 100 slow connections open", a, b);
+  // The agent with the slow connections against the bare server without them.
+  const Result quiet_bare = hammer(bare.port, 200, seconds);
+  report("200 clients, agent with 100 slow connections open, bare without", a, quiet_bare);
   agent.stop();
 }
 

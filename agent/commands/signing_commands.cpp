@@ -18,16 +18,21 @@ bool is_device_name(const std::string& name) {
   std::string stem = name.substr(0, name.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   for (auto& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL" || stem == "CONIN$" ||
+      stem == "CONOUT$")
+    return true;
   return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
          stem[3] >= '1' && stem[3] <= '9';
 }
 
+// Names Windows cannot hold (its forbidden characters, a dot or a blank at the end) are refused
+// on every platform, so that a request works or fails alike everywhere.
 std::optional<std::string> check_name(const std::string& name, const char* what) {
-  const bool bad_char = name.find_first_of("\\/:") != std::string::npos;
+  const bool bad_char = name.find_first_of("\\/:*?<>|\"") != std::string::npos;
   bool control = false;
   for (const unsigned char c : name) control = control || c < 0x20;
-  if (bad_char || control || name == "." || name == ".." || is_device_name(name))
+  const bool bad_end = !name.empty() && (name.back() == '.' || name.back() == ' ');
+  if (bad_char || control || bad_end || is_device_name(name))
     return std::string(what) + " inválido: \"" + name + "\"";
   return std::nullopt;
 }

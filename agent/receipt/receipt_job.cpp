@@ -125,6 +125,10 @@ std::string receipt_job(PrinterFamily family, std::string_view markup) {
       qr_data.clear();
       in_qr = true;
     } else if (item == kQrEnd) {
+      if (qr_data.size() > kMaxQrBytes)
+        throw CommandFailure("Valor do QR Code longo demais: " + std::to_string(qr_data.size()) +
+                             " bytes (um QR Code comporta até " + std::to_string(kMaxQrBytes) +
+                             ")");
       job += qr_code_bytes(family, qr_data);
       in_qr = false;
     } else if (in_qr) {

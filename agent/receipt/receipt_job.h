@@ -19,10 +19,16 @@ PrinterFamily printer_family(std::string_view word);
 // closing quote is an item of its own.
 std::vector<std::string> markup_items(std::string_view markup);
 
-// The whole job for one markup: 1B 40, then the bytes of every item. Pure.
+// The most bytes a QR code holds (version 40, byte mode, error correction L).
+inline constexpr size_t kMaxQrBytes = 2953;
+
+// The whole job for one markup: 1B 40, then the bytes of every item. Pure. Throws CommandFailure
+// for a QR value longer than kMaxQrBytes: its length would not fit the printer command and the
+// rest would reach the printer as commands of their own.
 std::string receipt_job(PrinterFamily family, std::string_view markup);
 
-// The QR code bytes of one family for the given data (code page 1252 bytes).
+// The QR code bytes of one family for the given data (code page 1252 bytes, at most
+// kMaxQrBytes).
 std::string qr_code_bytes(PrinterFamily family, std::string_view data);
 
 // imprimir: 1 family, 2 printer path, 3 markup. Writes the job and two CR LF pairs.

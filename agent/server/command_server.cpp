@@ -1,20 +1,16 @@
 #include "server/command_server.h"
 
-#include <httplib.h>
-
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "label/label_job.h"
 #include "platform/cp1252.h"
 #include "platform/host_name.h"
 #include "receipt/receipt_job.h"
 #include "server/access.h"
-#include "server/http_connection.h"
+#include "server/http_server.h"
 #include "server/request_log.h"
 #include "server/request_values.h"
 
@@ -23,15 +19,6 @@ namespace {
 
 constexpr const char* kDocument = "/velmor";
 constexpr const char* kPingReply = "Servidor Ativo e aguardando instruções";
-
-// Connections are few (one shop's browser); bounds keep a stuck or hostile client from holding
-// the agent: request size, time to send a request, time an idle connection stays open.
-constexpr size_t kWorkerThreads = 16;
-constexpr size_t kMaxBodyBytes = 1 << 20;
-constexpr time_t kReadTimeoutSeconds = 10;
-constexpr time_t kWriteTimeoutSeconds = 10;
-constexpr time_t kKeepAliveSeconds = 5;
-constexpr size_t kKeepAliveRequests = 100;
 
 bool is_loopback_address(const std::string& a) {
   return a == "localhost" || a == "::1" || a.rfind("127.", 0) == 0;
@@ -43,49 +30,120 @@ Command unavailable(const std::string& word) {
   };
 }
 
+const std::string& header_or_empty(const HttpRequest& req, std::string_view name) {
+  static const std::string empty;
+  const auto* v = req.header(name);
+  return v ? *v : empty;
+}
+
+// Commands run one after another in the order they came, each on an I/O thread that is free at
+// the time: only one thread is ever taken by commands, so the others keep every connection
+// going while a printer takes its time. Running a command where its request was read spares
+// the hand-over to another thread on every request.
+class CommandRunner {
+ public:
+  explicit CommandRunner(HttpServer& http) : http_(http) {}
+
+  void submit(std::function<void()> job) {
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (running_) return;
+      running_ = true;
+    }
+    run_next();
+  }
+
+  // After the server stopped: what was waiting is dropped.
+  void clear() {
+    std::lock_guard lock(mutex_);
+    jobs_.clear();
+  }
+
+ private:
+  void run_next() {
+    std::function<void()> job;
+    {
+      std::lock_guard lock(mutex_);
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job();
+    {
+      std::lock_guard lock(mutex_);
+      if (jobs_.empty()) {
+        running_ = false;
+        return;
+      }
+    }
+    // The next one from the I/O queue, so that this thread's own connection moves on.
+    http_.post([this] { run_next(); });
+  }
+
+  HttpServer& http_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> jobs_;
+  bool running_ = false;
+};
+
 }  // namespace
 
 struct CommandServer::Impl {
   Settings settings;
+  HttpLimits limits;
   AccessRules rules;
 
   mutable std::mutex command_lock;  // held from reading the values to building the reply
   std::vector<std::pair<std::string, Command>> table;
   LogSink sink;
 
-  std::unique_ptr<AgentHttpServer> http;
-  std::thread listener;
+  std::unique_ptr<CommandRunner> commands;
+  std::unique_ptr<HttpServer> http;
   int port = 0;
 
-  RequestFacts facts(const httplib::Request& req) const {
+  RequestFacts facts(const HttpRequest& req) const {
     RequestFacts f;
-    f.has_host = req.has_header("Host");
-    f.host = req.get_header_value("Host");
-    f.has_origin = req.has_header("Origin");
-    f.origin = req.get_header_value("Origin");
-    f.sec_fetch_site = req.get_header_value("Sec-Fetch-Site");
-    f.local_address = req.local_addr;
+    f.has_host = req.header("Host") != nullptr;
+    f.host = header_or_empty(req, "Host");
+    f.has_origin = req.header("Origin") != nullptr;
+    f.origin = header_or_empty(req, "Origin");
+    f.sec_fetch_site = header_or_empty(req, "Sec-Fetch-Site");
+    f.local_address = req.local_address;
     return f;
   }
 
-  bool allowed_origin(const httplib::Request& req) const {
-    return req.has_header("Origin") &&
-           origin_allowed(req.get_header_value("Origin"), rules.allowed_origins);
+  bool allowed_origin(const HttpRequest& req) const {
+    const auto* origin = req.header("Origin");
+    return origin && origin_allowed(*origin, rules.allowed_origins);
   }
 
-  // GET, POST and HEAD.
-  void command_get(const httplib::Request& req, httplib::Response& res) {
-    res.status = 200;
-    if (req.path != kDocument) return;
+  void serve(HttpRequest&& req, HttpServer::Responder respond) {
+    HttpResponse res;
+    if (target_path(req.target) != kDocument) return respond(std::move(res));
+    const bool command = req.method == "GET" || req.method == "HEAD" || req.method == "POST";
+    if (!command) return respond(command_other(req));
     if (check_access(facts(req), rules) == Access::Forbid) {
       res.status = 403;
-      return;
+      return respond(std::move(res));
     }
     if (allowed_origin(req))
-      res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
+      res.headers.emplace_back("Access-Control-Allow-Origin", *req.header("Origin"));
+    commands->submit(
+        [this, req = std::move(req), res = std::move(res), respond = std::move(respond)]() mutable {
+          command_get(req, res);
+          respond(std::move(res));
+        });
+  }
 
+  static void set_content(HttpResponse& res, std::string body, const char* type) {
+    res.body = std::move(body);
+    res.headers.emplace_back("Content-Type", type);
+  }
+
+  // GET, POST and HEAD, one at a time.
+  void command_get(const HttpRequest& req, HttpResponse& res) {
     std::lock_guard lock(command_lock);
-    const auto values = request_values(request_target(req), req.get_header_value("Content-Type"),
+    const auto values = request_values(req.target, header_or_empty(req, "Content-Type"),
                                        req.method == "POST" ? std::string_view(req.body) : "");
     const std::string& word = value_at(values, 0);
     CommandReply reply;
@@ -95,44 +153,44 @@ struct CommandServer::Impl {
       }
     } catch (const std::exception& e) {
       res.status = 500;
-      res.set_content(e.what(), "text/plain; charset=UTF-8");
+      set_content(res, e.what(), "text/plain; charset=UTF-8");
       return;
     } catch (...) {
       res.status = 500;
-      res.set_content("Falha inesperada ao executar o comando " + word + ".",
-                      "text/plain; charset=UTF-8");
+      set_content(res, "Falha inesperada ao executar o comando " + word + ".",
+                  "text/plain; charset=UTF-8");
       return;
     }
 
     if (sink) {
       try {
-        sink(request_log_lines(req.method, req.get_header_value("Content-Encoding"), local_now(),
+        sink(request_log_lines(req.method, header_or_empty(req, "Content-Encoding"), local_now(),
                                word, reply));
       } catch (...) {
         // A log that cannot be shown must not cost the shop its receipt.
       }
     }
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content("{\"error\":false, \"ret\":\"" + platform::cp1252_to_utf8(reply.text) + "\"}",
-                    "application/json; charset=UTF-8");
+    res.headers.emplace_back("Cache-Control", "no-cache");
+    set_content(res, "{\"error\":false, \"ret\":\"" + platform::cp1252_to_utf8(reply.text) + "\"}",
+                "application/json; charset=UTF-8");
   }
 
   // Every other method: the preflight answer, no command.
-  void command_other(const httplib::Request& req, httplib::Response& res) {
-    res.status = 200;
-    if (req.path != kDocument) return;
+  HttpResponse command_other(const HttpRequest& req) const {
+    HttpResponse res;
     RequestFacts f = facts(req);
     if (f.has_host &&
         !host_allowed(f.host, rules.listening_everywhere, f.local_address, rules.machine_name)) {
       res.status = 403;
-      return;
+      return res;
     }
     if (allowed_origin(req)) {
-      res.set_header("Access-Control-Allow-Origin", req.get_header_value("Origin"));
-      if (req.get_header_value("Access-Control-Request-Private-Network") == "true")
-        res.set_header("Access-Control-Allow-Private-Network", "true");
+      res.headers.emplace_back("Access-Control-Allow-Origin", *req.header("Origin"));
+      if (header_or_empty(req, "Access-Control-Request-Private-Network") == "true")
+        res.headers.emplace_back("Access-Control-Allow-Private-Network", "true");
     }
-    res.set_header("Access-Control-Allow-Methods", "POST");
+    res.headers.emplace_back("Access-Control-Allow-Methods", "POST");
+    return res;
   }
 };
 
@@ -142,8 +200,10 @@ const std::vector<std::string>& CommandServer::command_words() {
   return words;
 }
 
-CommandServer::CommandServer(Settings settings) : impl_(std::make_unique<Impl>()) {
+CommandServer::CommandServer(Settings settings, HttpLimits limits)
+    : impl_(std::make_unique<Impl>()) {
   impl_->settings = std::move(settings);
+  impl_->limits = limits;
   impl_->rules.allowed_origins = impl_->settings.allowed_origins;
   impl_->rules.listening_everywhere = !is_loopback_address(impl_->settings.listen_address);
   impl_->rules.machine_name = platform::host_name();
@@ -173,76 +233,34 @@ void CommandServer::set_log_sink(LogSink sink) {
 
 void CommandServer::start() {
   if (impl_->http) return;
-  auto http = std::make_unique<AgentHttpServer>();
-  http->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-  http->set_payload_max_length(kMaxBodyBytes);
-  http->set_read_timeout(kReadTimeoutSeconds, 0);
-  http->set_write_timeout(kWriteTimeoutSeconds, 0);
-  http->set_keep_alive_timeout(kKeepAliveSeconds);
-  http->set_keep_alive_max_count(kKeepAliveRequests);
-  // Headers and body go out in two writes; with Nagle's algorithm the body would wait for the
-  // client's delayed ACK, some 40 ms a request.
-  http->set_tcp_nodelay(true);
-  // The library's default adds SO_REUSEPORT, which lets a second agent (or any program of the
-  // same user) bind the same port and silently take half of the requests.
-  http->set_socket_options([](socket_t sock) {
-    const int on = 1;
-    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
-  });
-
-  Impl* impl = impl_.get();
-  auto get = [impl](const httplib::Request& req, httplib::Response& res) {
-    impl->command_get(req, res);
-  };
-  auto other = [impl](const httplib::Request& req, httplib::Response& res) {
-    impl->command_other(req, res);
-  };
-  http->Get(".*", get);  // HEAD comes here too
-  http->Post(".*", get);
-  // These read their body before the handler runs, so a body cannot linger on the connection.
-  http->Options(".*", other);
-  http->Put(".*", other);
-  http->Patch(".*", other);
-  http->Delete(".*", other);
-  // The methods without a handler of their own (TRACE, CONNECT) would get 400 otherwise.
-  http->set_pre_routing_handler([impl](const httplib::Request& req, httplib::Response& res) {
-    static const char* const routed[] = {"GET", "HEAD",  "POST",  "OPTIONS",
-                                         "PUT", "PATCH", "DELETE"};
-    for (const char* m : routed) {
-      if (req.method == m) return httplib::Server::HandlerResponse::Unhandled;
-    }
-    impl->command_other(req, res);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-
   const auto& address = impl_->settings.listen_address;
-  int port = impl_->settings.listen_port;
-  if (port == 0) {
-    port = http->bind_to_any_port(address);
-  } else if (!http->bind_to_port(address, port)) {
-    port = -1;
-  }
-  if (port <= 0) {
+  try {
+    Impl* impl = impl_.get();
+    impl_->http = std::make_unique<HttpServer>(
+        address, impl_->settings.listen_port, impl_->limits,
+        std::vector<std::string>{"Host", "Origin", "Sec-Fetch-Site", "Content-Type",
+                                 "Content-Encoding", "Access-Control-Request-Private-Network",
+                                 "Connection"},
+        [impl](HttpRequest&& req, HttpServer::Responder respond) {
+          impl->serve(std::move(req), std::move(respond));
+        });
+  } catch (const std::exception&) {
     throw std::runtime_error("Não foi possível abrir a porta " +
                              std::to_string(impl_->settings.listen_port) + " em " + address +
                              " (já em uso por outro programa?)");
   }
-  impl_->port = port;
-  impl_->http = std::move(http);
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  impl_->listener = std::thread([server = impl_->http.get(), finished] {
-    server->listen_after_bind();
-    *finished = true;
-  });
-  // A stop() before the loop runs would be missed by the library and the join would hang.
-  while (!impl_->http->is_running() && !*finished)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  impl_->commands = std::make_unique<CommandRunner>(*impl_->http);
+  impl_->port = impl_->http->port();
+  impl_->http->start();
 }
 
 void CommandServer::stop() {
   if (!impl_->http) return;
+  // A command still running finishes before the I/O threads end; the waiting ones are dropped
+  // before the connections they answer go.
   impl_->http->stop();
-  if (impl_->listener.joinable()) impl_->listener.join();
+  impl_->commands->clear();
+  impl_->commands.reset();
   impl_->http.reset();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/command.h"
+#include "server/http_server.h"
 #include "settings/settings.h"
 
 namespace tavrino {
@@ -24,7 +25,8 @@ class CommandServer {
   // The command words, in the order they are tested.
   static const std::vector<std::string>& command_words();
 
-  explicit CommandServer(Settings settings);
+  // `limits`: the HTTP server's bounds; tests shorten its deadlines.
+  explicit CommandServer(Settings settings, HttpLimits limits = {});
   ~CommandServer();
   CommandServer(const CommandServer&) = delete;
   CommandServer& operator=(const CommandServer&) = delete;

@@ -24,13 +24,14 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// "+" to blank and %XX to its byte; a "%" without two hex digits stays as it is.
-std::string unescape(std::string_view piece) {
+// %XX to its byte (and "+" to blank when `plus` is set); a "%" without two hex digits stays
+// as it is.
+std::string unescape(std::string_view piece, bool plus = true) {
   std::string out;
   out.reserve(piece.size());
   for (size_t i = 0; i < piece.size(); ++i) {
     const char c = piece[i];
-    if (c == '+') {
+    if (plus && c == '+') {
       out.push_back(' ');
     } else if (c == '%' && i + 2 < piece.size() && hex(piece[i + 1]) >= 0 &&
                hex(piece[i + 2]) >= 0) {
@@ -93,6 +94,10 @@ RequestValues parse_values(std::string_view text, std::string_view charset) {
     start = end + 1;
   }
   return values;
+}
+
+std::string target_path(std::string_view target) {
+  return unescape(target.substr(0, target.find('?')), false);
 }
 
 RequestValues request_values(std::string_view target, std::string_view content_type,

@@ -24,6 +24,9 @@ std::string content_type_charset(std::string_view content_type);
 // True when the Content-Type names a urlencoded form.
 bool is_form_content_type(std::string_view content_type);
 
+// The path of a request target (what precedes the first "?"), with %XX decoded.
+std::string target_path(std::string_view target);
+
 // The whole list of a request: the form body first (when the Content-Type is a urlencoded
 // form), then the query string of the target.
 RequestValues request_values(std::string_view target, std::string_view content_type,

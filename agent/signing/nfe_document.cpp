@@ -1,6 +1,7 @@
 #include "nfe_document.h"
 
 #include <libxml/parser.h>
+#include <libxml/valid.h>
 #include <libxml/xmlsave.h>
 
 #include <cstring>
@@ -116,6 +117,33 @@ std::string text_at(xmlNode* parent, std::initializer_list<const char*> path) {
   return n ? node_text(n) : std::string();
 }
 
+// Every element of the subtree at node, the node included, in document order.
+template <typename Visit>
+void each_element(xmlNode* node, const Visit& visit) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    visit(node);
+    each_element(node->children, visit);
+  }
+}
+
+// The reference "#Id" must reach infNFe and nothing else: a second infNFe, or another element
+// carrying the same value in an attribute (xml:id, or any the parser or a verifier may take for
+// an ID), would let the signature cover something other than the invoice.
+void refuse_ambiguous_reference(const NfeDocument& d) {
+  int inf_nfe_count = 0;
+  bool id_elsewhere = false;
+  each_element(xmlDocGetRootElement(d.doc.get()), [&](xmlNode* e) {
+    if (std::strcmp(reinterpret_cast<const char*>(e->name), "infNFe") == 0) ++inf_nfe_count;
+    if (e == d.inf_nfe) return;
+    for (xmlAttr* a = e->properties; a; a = a->next) {
+      if (node_text(reinterpret_cast<xmlNode*>(a)) == d.id) id_elsewhere = true;
+    }
+  });
+  if (inf_nfe_count > 1) refuse("mais de um elemento infNFe");
+  if (id_elsewhere) refuse("o Id \"" + d.id + "\" aparece também em outro elemento");
+}
+
 }  // namespace
 
 xmlNode* child_element(xmlNode* parent, const char* name, const char* ns) {
@@ -207,8 +235,11 @@ NfeDocument load_nfe(std::string_view bytes) {
   d.issuer_id = text_at(d.inf_nfe, {"emit", "CNPJ"});
   if (d.issuer_id.empty()) d.issuer_id = text_at(d.inf_nfe, {"emit", "CPF"});
 
-  // The reference "#NFe..." resolves through this ID.
+  // The reference "#NFe..." resolves through this ID, and through nothing else.
+  refuse_ambiguous_reference(d);
   xmlAddID(nullptr, d.doc.get(), BAD_CAST d.id.c_str(), id_attr);
+  if (xmlGetID(d.doc.get(), BAD_CAST d.id.c_str()) != id_attr)
+    refuse("o Id \"" + d.id + "\" não identifica o elemento infNFe");
   return d;
 }
 

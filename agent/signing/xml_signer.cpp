@@ -81,6 +81,21 @@ std::string canonicalize_subtree(xmlDoc* doc, xmlNode* node) {
                      xmlOutputBufferGetSize(out.get()));
 }
 
+namespace {
+
+// Base64 of the SHA-1 of the subtree's Canonical XML: the reference digest it must get (the
+// Signature is outside it, so the enveloped-signature transform changes nothing).
+std::string infnfe_digest(xmlDoc* doc, xmlNode* inf_nfe) {
+  const std::string canonical = canonicalize_subtree(doc, inf_nfe);
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int md_len = 0;
+  if (EVP_Digest(canonical.data(), canonical.size(), md, &md_len, EVP_sha1(), nullptr) != 1)
+    throw SigningError("Falha ao calcular o resumo do documento: " + openssl_error());
+  return certificate::base64_encode(std::string(reinterpret_cast<char*>(md), md_len));
+}
+
+}  // namespace
+
 std::string sign_nfe(NfeDocument& document, EVP_PKEY* key, X509* cert) {
   init_xml_security();
   xmlDoc* doc = document.doc.get();
@@ -114,6 +129,9 @@ std::string sign_nfe(NfeDocument& document, EVP_PKEY* key, X509* cert) {
   }
   xmlNode* digest_node = xmlSecFindChild(reference, xmlSecNodeDigestValue, xmlSecDSigNs);
   const std::string digest_value = digest_node ? node_text(digest_node) : "";
+  // Whatever the reference resolved to, what gets signed is the digest of infNFe itself.
+  if (digest_value != infnfe_digest(doc, document.inf_nfe))
+    throw SigningError("A referência da assinatura não corresponde ao elemento infNFe");
 
   // SignedInfo, canonicalized, signed with the key wherever it lives.
   xmlNode* signed_info = xmlSecFindChild(signature, xmlSecNodeSignedInfo, xmlSecDSigNs);

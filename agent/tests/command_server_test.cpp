@@ -339,3 +339,32 @@ TEST(Headless, ServesAndLogsOnStandardOutput) {
       << out_text;
   fs::remove_all(home);
 }
+
+// Values reach the log escaped: a line feed in the command word writes no line of its own, and
+// NUL or bytes that are not UTF-8 show as escapes.
+TEST_F(ServerTest, LogValuesShowControlCharactersEscaped) {
+  const std::string form = "Content-Type: application/x-www-form-urlencoded; charset=utf-8";
+  struct Case {
+    const char* method;
+    std::string path;
+    std::string body;
+    std::string logged;
+  } cases[] = {
+      {"GET", "/velmor?c=ping%0ATipo+de+Conexao:+GET", "", "ping\\nTipo de Conexao: GET"},
+      {"POST", "/velmor", "c=a%00b%FF%C3%A7%0D%09%7F%C2%85%E2%80%A8",
+       "a\\x00b\\xFF\xC3\xA7\\r\\t\\x7F\\u0085\\u2028"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path + c.body);
+    const size_t before = blocks().size();
+    const auto r = http_request(
+        c.method, base_ + c.path,
+        c.body.empty() ? std::vector<std::string>{} : std::vector<std::string>{form}, c.body);
+    EXPECT_EQ(r.status, 200);
+    const auto log = blocks();
+    ASSERT_EQ(log.size(), before + 1);
+    ASSERT_EQ(log.back().size(), 9u);
+    EXPECT_EQ(log.back()[4], "Fun\xC3\xA7\xC3\xA3o Requisitada '" + c.logged + "'");
+    for (const auto& line : log.back()) EXPECT_EQ(line.find_first_of("\r\n", 0), std::string::npos);
+  }
+}

@@ -138,6 +138,65 @@ TEST(PrintToPort, ReceiptReachesThePseudoTerminalBehindCom3Unchanged) {
   fs::remove_all(devices);
 }
 
+// The README's curl example, with a receipt longer than 8 KiB sent as a form.
+TEST(PrintToPort, ReadmeCurlExampleWithALongReceipt) {
+  int master = -1, slave = -1;
+  char slave_name[256];
+  ASSERT_EQ(openpty(&master, &slave, slave_name, nullptr, nullptr), 0);
+  const auto devices = fresh_dir("tavrino-devices-long");
+  fs::create_symlink(slave_name, devices / "com3");
+  setenv("TAVRINO_DEVICES", devices.c_str(), 1);
+  auto server = start_server(631, nullptr);
+
+  std::string markup = "ESC_INICIO_DE_LINHA\\n";
+  while (markup.size() < 9000) markup += "Item 0001 Pao frances 10 x R$ 0,90\\n";
+  markup += "ESC_FIM_DE_LINHA\\nESC_GUILHOTINA";
+  const std::string want =
+      tavrino::receipt_job(tavrino::PrinterFamily::EscPos, markup) + "\r\n\r\n";
+  std::string printed;
+  std::thread printer([&] { printed = read_some(master, want.size()); });
+  const std::string command =
+      "curl -s --noproxy '*' 'http://127.0.0.1:" + std::to_string(server->port()) +
+      "/velmor' --data-urlencode 'c=imprimir' --data-urlencode 'f=EPSON' "
+      "--data-urlencode 'p=COM3' --data-urlencode 'm=" +
+      markup + "'";
+  FILE* curl = popen(command.c_str(), "r");
+  ASSERT_NE(curl, nullptr);
+  std::string body;
+  char buf[512];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, curl)) > 0;) body.append(buf, n);
+  EXPECT_EQ(pclose(curl), 0);
+  printer.join();
+  EXPECT_EQ(body, "{\"error\":false, \"ret\":\"Impressao realizada com Sucesso!\"}");
+  EXPECT_TRUE(printed == want) << printed.size() << " of " << want.size() << " bytes";
+
+  server->stop();
+  close(master);
+  close(slave);
+  fs::remove_all(devices);
+}
+
+// A QR value longer than a QR code holds fails the command before anything is sent.
+TEST(PrintToPort, TooLongQrValueSendsNothing) {
+  const auto devices = fresh_dir("tavrino-devices-qr");
+  std::ofstream(devices / "printer.bin").close();
+  fs::create_symlink(devices / "printer.bin", devices / "com6");
+  setenv("TAVRINO_DEVICES", devices.c_str(), 1);
+  std::vector<std::string> log;
+  auto server = start_server(631, &log);
+  const auto r = http_request(
+      "GET",
+      url(*server, "c=imprimir&f=EPSON&p=COM6&m=ESC_INICIO_DE_LINHA%5CnESC_QRCODE_INICIO%5Cn" +
+                       std::string(70000, 'q') + "%5CnESC_QRCODE_FIM"));
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body,
+            "Valor do QR Code longo demais: 70000 bytes (um QR Code comporta at\xC3\xA9 2953)");
+  server->stop();
+  EXPECT_EQ(fs::file_size(devices / "printer.bin"), 0u);
+  EXPECT_TRUE(log.empty());
+  fs::remove_all(devices);
+}
+
 // A printer that stops taking bytes fails the job within the time limit instead of holding the
 // command lock for ever.
 TEST(PrintToPort, StoppedPrinterFailsInTime) {
@@ -309,5 +368,41 @@ TEST(PrintToShare, UnreachableServerFails) {
   const auto r = http_request("GET", url(*server, "c=imprimir&f=&p=%5C%5C127.0.0.1%5Cq&m=x"));
   EXPECT_EQ(r.status, 500);
   EXPECT_NE(r.body.find("\\\\127.0.0.1\\q"), std::string::npos) << r.body;
+  EXPECT_TRUE(log.empty());
+}
+
+// A share name with a blank goes into the IPP request encoded once; a server that closes without
+// answering fails the job with what happened.
+TEST(PrintToShare, ShareNameEncodedOnceAndSilentServer) {
+  int port = 0;
+  const int listener = listen_loopback(port);
+  ASSERT_GE(listener, 0);
+  std::vector<std::string> log;
+  auto server = start_server(port, &log);
+  HttpReply r;
+  std::thread client([&] {
+    r = http_request("GET", url(*server, "c=imprimir&f=&p=%5C%5C127.0.0.1%5CEPSON%20TM-T20&m=x"));
+  });
+  pollfd p{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 30000), 1);
+  const int fd = accept(listener, nullptr, nullptr);
+  std::string head;
+  while (head.find("\r\n\r\n") == std::string::npos) {
+    const std::string more = read_some(fd, 1, 15000ms);
+    if (more.empty()) break;
+    head += more;
+  }
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "POST /printers/EPSON%20TM-T20 HTTP/1.1");
+  close(fd);
+  client.join();
+  close(listener);
+  EXPECT_EQ(r.status, 500);
+  // What happened depends on how far the request got: the library's words or the closed
+  // connection's, never an empty one.
+  const std::string prefix =
+      "N\xC3\xA3o foi poss\xC3\xADvel imprimir em \\\\127.0.0.1\\EPSON TM-T20: ";
+  EXPECT_EQ(r.body.rfind(prefix, 0), 0u) << r.body;
+  EXPECT_GT(r.body.size(), prefix.size() + 5) << r.body;
+  EXPECT_EQ(r.body.find("basic_string"), std::string::npos) << r.body;
   EXPECT_TRUE(log.empty());
 }

@@ -119,6 +119,26 @@ TEST(ReceiptMarkup, EscPosQrLengthOf300Bytes) {
   EXPECT_EQ(hex(bytes.substr(25, 8)), "1D 28 6B 2F 01 31 50 30");
 }
 
+TEST(ReceiptMarkup, QrValueLongerThanAQrCodeHoldsIsRefused) {
+  for (const auto family : {PrinterFamily::EscPos, PrinterFamily::Vortek}) {
+    const auto markup = [](size_t n) {
+      return "ESC_QRCODE_INICIO\\n" + std::string(n, 'q') + "\\nESC_QRCODE_FIM";
+    };
+    EXPECT_NE(tavrino::receipt_job(family, markup(tavrino::kMaxQrBytes))
+                  .find(std::string(tavrino::kMaxQrBytes, 'q')),
+              std::string::npos);
+    for (const size_t n : {tavrino::kMaxQrBytes + 1, size_t{65536 + 10}}) {
+      try {
+        tavrino::receipt_job(family, markup(n));
+        ADD_FAILURE() << n << " bytes of QR value accepted";
+      } catch (const tavrino::CommandFailure& e) {
+        EXPECT_EQ(std::string(e.what()), "Valor do QR Code longo demais: " + std::to_string(n) +
+                                             " bytes (um QR Code comporta at\xC3\xA9 2953)");
+      }
+    }
+  }
+}
+
 TEST(ReceiptMarkup, FamilyWord) {
   EXPECT_EQ(tavrino::printer_family("VORTEK"), PrinterFamily::Vortek);
   for (const char* w : {"", "vortek", "VORTEK ", "EPSON"})

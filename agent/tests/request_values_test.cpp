@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "server/http_connection.h"
 #include "server/request_values.h"
 
 using tavrino::RequestValues;
@@ -58,44 +57,13 @@ TEST(RequestValues, CharsetParameter) {
   EXPECT_FALSE(tavrino::is_form_content_type("multipart/form-data; boundary=x"));
 }
 
-TEST(RequestLine, SecondQuestionMarkIsEscaped) {
+TEST(RequestValues, TargetPath) {
   struct Case {
-    const char* line;
+    const char* target;
     const char* want;
   } cases[] = {
-      {"GET /velmor?a=1 HTTP/1.1\r\n", "GET /velmor?a=1 HTTP/1.1\r\n"},
-      {"GET /velmor?a=http://x/?p=1?q HTTP/1.1\r\n",
-       "GET /velmor?a=http://x/%3Fp=1%3Fq HTTP/1.1\r\n"},
-      {"GET /velmor HTTP/1.1\r\n", "GET /velmor HTTP/1.1\r\n"},
-      {"POST /velmor?? HTTP/1.0\n", "POST /velmor?%3F HTTP/1.0\n"},
-      {"garbage\r\n", "garbage\r\n"},
-      {"", ""},
-      // methods the library does not know are every other method, like OPTIONS
-      {"PROPFIND /velmor?a=1?b HTTP/1.1\r\n", "OPTIONS /velmor?a=1%3Fb HTTP/1.1\r\n"},
-      {"get /velmor HTTP/1.1\r\n", "OPTIONS /velmor HTTP/1.1\r\n"},
-      {"TRACE /velmor HTTP/1.1\r\n", "TRACE /velmor HTTP/1.1\r\n"},
-      {"G(T /velmor HTTP/1.1\r\n", "G(T /velmor HTTP/1.1\r\n"},
+      {"/velmor?a=1", "/velmor"}, {"/velm%6Fr?a=%3F", "/velmor"},         {"/velmor", "/velmor"},
+      {"/a+b%2", "/a+b%2"},       {"/velmor?a=http://x/?p=1", "/velmor"}, {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(tavrino::mend_request_line(c.line), c.want) << c.line;
-}
-
-TEST(RequestLine, LongQueryIsSetAside) {
-  struct Case {
-    std::string line;
-    size_t limit;
-    std::string want_line;
-    std::optional<std::string> want_query;
-  } cases[] = {
-      {"GET /velmor?a=1 HTTP/1.1\r\n", 100, "GET /velmor?a=1 HTTP/1.1\r\n", std::nullopt},
-      {"GET /velmor?a=1&b=2 HTTP/1.1\r\n", 10, "GET /velmor? HTTP/1.1\r\n", "a=1&b=2"},
-      {"GET /velmor/long/path HTTP/1.1\r\n", 10, "GET /velmor/long/path HTTP/1.1\r\n",
-       std::nullopt},
-      {"GET /velmor?" + std::string(20000, 'x') + " HTTP/1.1\r\n", 4096,
-       "GET /velmor? HTTP/1.1\r\n", std::string(20000, 'x')},
-  };
-  for (auto& c : cases) {
-    std::string line = c.line;
-    EXPECT_EQ(tavrino::set_aside_long_query(line, c.limit), c.want_query) << c.line.substr(0, 40);
-    EXPECT_EQ(line, c.want_line);
-  }
+  for (const auto& c : cases) EXPECT_EQ(tavrino::target_path(c.target), c.want) << c.target;
 }

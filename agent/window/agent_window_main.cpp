@@ -39,7 +39,10 @@ int run_agent_window(int& argc, char** argv) {
     certificates.set_store(context.store);
     install_signing_commands(server, context);
   };
-  setup.start_server = [&server] { server.start(); };
+  setup.start_server = [&server] {
+    server.start();
+    return server.port();
+  };
   setup.stop_server = [&server] { server.stop(); };
   return run_window_agent(argc, argv, setup);
 }

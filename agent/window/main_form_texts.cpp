@@ -4,6 +4,11 @@
 
 namespace tavrino::window {
 
+std::string status_caption(int port) {
+  return "Servidor de Impressão Tavrino | Loja Conectada | Servidor Rodando na porta " +
+         std::to_string(port) + " (V. 2.9 - Atu 16/01/2019)";
+}
+
 std::string visit_caption(const std::string& server) {
   std::string host = platform::url_host(server);
   if (host.rfind("www.", 0) == 0) host.erase(0, 4);

@@ -7,13 +7,13 @@ namespace tavrino::window {
 
 namespace texts {
 inline constexpr const char* kTitle = "Gerenciador de Impressão | Tavrino";
-inline constexpr const char* kStatusCaption =
-    "Servidor de Impressão Tavrino | Loja Conectada | Servidor Rodando na porta 8081 (V. 2.9 - "
-    "Atu 16/01/2019)";
 inline constexpr const char* kNoTray =
     "A área de notificação não está disponível nesta área de trabalho: o Gerenciador fica "
     "visível nesta janela, e fechá-la finaliza o Gerenciador.";
 }  // namespace texts
+
+// The status band, naming the port the command server listens on.
+std::string status_caption(int port);
 
 // "Visitar " and the web site's domain (the server's host without "www.").
 std::string visit_caption(const std::string& server);

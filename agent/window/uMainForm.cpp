@@ -34,7 +34,7 @@ TMainForm::TMainForm(MainFormServices services, QWidget* parent)
   ui->setupUi(this);
   setWindowTitle(screen_text(texts::kTitle));
   setWindowIcon(QIcon(":/agent/icon.png"));
-  ui->Panel1->setText(screen_text(texts::kStatusCaption));
+  ui->Panel1->setText(screen_text(status_caption(8081)));
   ui->mResponse->setMaximumBlockCount(kLogLines);
   // Placed at the centre of the screen, not where the window system happens to put it.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -83,7 +83,7 @@ void TMainForm::FormCreate() {
   FInitialization = false;
   if (services_.activate_server) {
     try {
-      services_.activate_server(*this);
+      ui->Panel1->setText(screen_text(status_caption(services_.activate_server(*this))));
     } catch (const std::exception& e) {
       append_log(screen_text(e.what()));
       services_.boxes->message(e.what());

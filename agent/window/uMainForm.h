@@ -36,9 +36,9 @@ struct MainFormServices {
   UpdateServices* update_services = nullptr;
   UpdatePaths update_paths;
   std::string about;  // the About message
-  // FormCreate: makes the command server active, its log going to this window; throws
-  // std::exception when it cannot listen.
-  std::function<void(TMainForm&)> activate_server;
+  // FormCreate: makes the command server active, its log going to this window, and returns the
+  // port it listens on; throws std::exception when it cannot listen.
+  std::function<int(TMainForm&)> activate_server;
   // Ends the agent (the command server stops with it).
   std::function<void()> quit;
   bool tray_available = true;

@@ -40,7 +40,7 @@ int run_window_agent(int& argc, char** argv, WindowAgentSetup& setup) {
   services.activate_server = [&setup](TMainForm& form) {
     setup.set_log_sink(form.log_sink());
     setup.set_serial_reader(form.serial_reader());
-    setup.start_server();
+    return setup.start_server();
   };
   services.quit = [] { QApplication::quit(); };
   services.tray_available = QSystemTrayIcon::isSystemTrayAvailable();

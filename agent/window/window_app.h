@@ -20,7 +20,8 @@ struct WindowAgentSetup {
   // Hooks into the command server, called on the window thread.
   std::function<void(std::function<void(const std::vector<std::string>&)>)> set_log_sink;
   std::function<void(std::function<std::string()>)> set_serial_reader;
-  std::function<void()> start_server;  // throws std::exception when it cannot listen
+  // Returns the port it listens on; throws std::exception when it cannot listen.
+  std::function<int()> start_server;
   std::function<void()> stop_server;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # AddressSanitizer and UndefinedBehaviorSanitizer leg, in its own build (preset asan):
-# - the agent's command server: the value parser, the connection reader that mends request lines,
+# - the agent's command server: the value parser, the HTTP server and its connections,
 #   the printer outputs; with leak reports;
 # - certificate settings, invoice signing and the signing commands: libxml2 trees moved between
 #   documents, token sessions kept alive while their keys are in use. Leak reports are off there:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
+#include <libxml/valid.h>
 
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "pkcs11_store.h"
 #include "signing_error.h"
 #include "support/test_pki.h"
+#include "xml_signer.h"
 
 namespace fs = std::filesystem;
 using namespace tavrino;
@@ -204,6 +206,21 @@ TEST_F(Signing, IssuerOfAnotherCompanyIsRefused) {
   }
 }
 
+// Should the reference ever resolve to another element, the digest of infNFe itself decides.
+TEST_F(Signing, SignatureOfAnotherElementThanInfNFeIsRefused) {
+  auto document = signing::load_nfe(sample("nfe55.xml"));
+  xmlNode* decoy = xmlNewChild(document.nfe, nullptr, BAD_CAST "decoy", nullptr);
+  xmlAttr* decoy_id = xmlNewProp(decoy, BAD_CAST "Id", BAD_CAST document.id.c_str());
+  xmlRemoveID(document.doc.get(), xmlHasNsProp(document.inf_nfe, BAD_CAST "Id", nullptr));
+  ASSERT_NE(xmlAddID(nullptr, document.doc.get(), BAD_CAST document.id.c_str(), decoy_id), nullptr);
+  try {
+    signing::sign_nfe(document, company_->key.get(), company_->cert.get());
+    FAIL() << "signed the decoy";
+  } catch (const signing::SigningError& e) {
+    EXPECT_STREQ(e.what(), "A referência da assinatura não corresponde ao elemento infNFe");
+  }
+}
+
 TEST_F(Signing, NfceWithoutCscOrKnownStateFails) {
   auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
   EXPECT_THROW(signing::sign_invoice(sample("nfce65.xml"), *key, urls(), "", ""),
@@ -329,6 +346,19 @@ TEST(LoadNfe, RefusesWhatIsNotAnInvoiceOfLayout400) {
       {edit("Id=\"NFe35241211222333000181550010000012341000012346\"", "Id=\"NFe123\""),
        "atributo Id"},
       {edit("<mod>55</mod>", "<mod>57</mod>"), "modelo \"57\""},
+      // the reference must reach infNFe and nothing else
+      {edit("<natOp>", "<natOp xml:id=\"NFe35241211222333000181550010000012341000012346\">"),
+       "aparece também em outro elemento"},
+      {edit("<ide>", "<ide Id=\"NFe35241211222333000181550010000012341000012346\">"),
+       "aparece também em outro elemento"},
+      {edit(
+           "</NFe>",
+           "<w xmlns=\"urn:w\" xml:id=\"NFe35241211222333000181550010000012341000012346\"/></NFe>"),
+       "aparece também em outro elemento"},
+      {edit("</NFe>",
+            "<infNFe versao=\"4.00\" Id=\"NFe35241211222333000181550010000012341000012355\">"
+            "<ide><mod>55</mod></ide></infNFe></NFe>"),
+       "mais de um elemento infNFe"},
       {edit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
             "<?xml version=\"1.0\"?><!DOCTYPE NFe [<!ENTITY e \"x\">]>"),
        "DOCTYPE"},

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -96,7 +97,10 @@ struct Fixture {
     s.update_services = &updates;
     s.update_paths = {install.path().toStdString(), "https://www.tavrino.com.br", "", ".p7s"};
     s.about = about_text("suporte@tavrino.com.br", "(11) 4000-0000", "das 8h às 18h");
-    s.activate_server = [this](TMainForm&) { ++server_starts; };
+    s.activate_server = [this](TMainForm&) {
+      ++server_starts;
+      return 18081;
+    };
     s.quit = [this] { ++quits; };
     s.tray_available = tray;
     return s;
@@ -121,6 +125,10 @@ class MainFormTest : public QObject {
     TMainForm form(f.services());
     QCOMPARE(f.server_starts, 1);
     QCOMPARE(form.windowTitle(), QString::fromUtf8("Gerenciador de Impressão | Tavrino"));
+    // The port in use, not the default one.
+    QCOMPARE(form.findChild<QLabel*>("Panel1")->text(),
+             QString::fromUtf8("Servidor de Impressão Tavrino | Loja Conectada | Servidor Rodando "
+                               "na porta 18081 (V. 2.9 - Atu 16/01/2019)"));
     QCOMPARE(form.size(), QSize(776, 393));
     QCOMPARE(form.geometry().center(),
              QGuiApplication::primaryScreen()->availableGeometry().center());

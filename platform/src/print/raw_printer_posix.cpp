@@ -94,13 +94,24 @@ struct IppDeleter {
   void operator()(ipp_t* i) const { ippDelete(i); }
 };
 
+// Why the last request failed: the server's own words, or what happened to the connection.
+std::string last_failure(http_t* http, const std::string& host) {
+  const char* text = cupsLastErrorString();
+  if (text && *text) return text;
+  const int err = httpError(http);
+  if (err && err != EPIPE && err != ECONNRESET) return std::strerror(err);
+  return "o computador " + host + " encerrou a conexão sem responder";
+}
+
 void write_share(std::string_view path, const PrinterShare& target, std::string_view bytes,
                  const RawPrintOptions& options) {
   char uri[1024];
   if (httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, target.host.c_str(),
                        options.ipp_port, "/printers/%s", target.share.c_str()) < HTTP_URI_STATUS_OK)
     fail(path, "nome de impressora inválido");
-  const char* resource = std::strstr(uri, "/printers/");
+  // The request line gets the resource as it is: the library encodes it on the way out, and an
+  // encoded one would be encoded twice ("EPSON TM-T20" as EPSON%2520TM-T20).
+  const std::string resource = "/printers/" + target.share;
 
   std::unique_ptr<http_t, HttpCloser> http(
       httpConnect2(target.host.c_str(), options.ipp_port, nullptr, AF_UNSPEC,
@@ -119,12 +130,14 @@ void write_share(std::string_view path, const PrinterShare& target, std::string_
                "application/vnd.cups-raw");
 
   // Chunked: cupsd 2.4 rejects this request with a fixed length ("IPP read error").
-  http_status_t status = cupsSendRequest(http.get(), request.get(), resource, CUPS_LENGTH_VARIABLE);
+  http_status_t status =
+      cupsSendRequest(http.get(), request.get(), resource.c_str(), CUPS_LENGTH_VARIABLE);
   if (status == HTTP_STATUS_CONTINUE && !bytes.empty())
     status = cupsWriteRequestData(http.get(), bytes.data(), bytes.size());
-  if (status != HTTP_STATUS_CONTINUE) fail(path, cupsLastErrorString());
-  std::unique_ptr<ipp_t, IppDeleter> response(cupsGetResponse(http.get(), resource));
-  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) fail(path, cupsLastErrorString());
+  if (status != HTTP_STATUS_CONTINUE) fail(path, last_failure(http.get(), target.host));
+  std::unique_ptr<ipp_t, IppDeleter> response(cupsGetResponse(http.get(), resource.c_str()));
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+    fail(path, last_failure(http.get(), target.host));
 }
 
 }  // namespace
