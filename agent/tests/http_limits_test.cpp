@@ -249,6 +249,9 @@ TEST_F(LimitsTest, SlowAndIdleConnectionsDelayNoOne) {
 TEST_F(LimitsTest, ConnectionCapClosesTheOldestIdleFirst) {
   tavrino::HttpLimits limits;
   limits.max_connections = 4;
+  // Only the cap may close a connection here, however slowly a loaded machine runs the test.
+  limits.idle_timeout = std::chrono::minutes(5);
+  limits.request_timeout = std::chrono::minutes(5);
   start(limits);
   Raw busy(port_);  // the oldest, but in the middle of a request
   busy.send("GET /velmor?cmd=ping HTTP/1.1\r\n");
