@@ -1,10 +1,13 @@
 #include "frameConfiguracao.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 #include "text.h"
 #include "ui_frameConfiguracao.h"
+#include "unitAnimacao.h"
 
 using namespace printer_utility;
 
@@ -66,6 +69,13 @@ void TfrmConfiguracao::iniciar(Servicos& servicos, Ligacao& ligacao, AcoesPrinci
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
   ui->edtIPPorta->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), this));
+  connect(ui->btoFirmware, &QPushButton::clicked, this, &TfrmConfiguracao::btoFirmwareClick);
+  connect(ui->btoAtualizarFirm, &QPushButton::clicked, this,
+          &TfrmConfiguracao::btoAtualizarFirmClick);
+  firmware_ = std::make_unique<AtualizacaoFirmware>(
+      servicos_->driver, servicos_->clock, servicos_->dialogs,
+      [this](const std::string& k) { return servicos_->traducao.traduzirChave(k); },
+      static_cast<FirmwareView&>(*this));
   ui->cmbPorta->installEventFilter(this);
   ui->cbZigbeePort->installEventFilter(this);
   ui->cbLanguage->installEventFilter(this);
@@ -394,7 +404,8 @@ void TfrmConfiguracao::traduzir() {
   ui->GroupFirmware->setTitle(tk("Firmware update"));
   ui->btoFirmware->setText(tk("Load"));
   ui->btoAtualizarFirm->setText(tk("Update"));
-  ui->lblFirmware->setText(tk("No firmware selected"));
+  // A chosen file keeps its name across a change of language.
+  if (OpenDialogfirmware.isEmpty()) ui->lblFirmware->setText(tk("No firmware selected"));
   ui->rdbParalela->setText(tk("Parallel"));
   ui->lblUSBInterface->setText(tk("Interface"));
   ui->lblPapelImpressao->setText(tk("Paper / Printing"));
@@ -412,4 +423,54 @@ void TfrmConfiguracao::traduzir() {
   ui->GroupAplicativo->setTitle(tk("Software"));
   ui->lblLanguage->setText(tk("Language"));
   ui->BT_Refresh->setText(tk("Refresh"));
+}
+
+void TfrmConfiguracao::btoFirmwareClick() {
+  const QString filtro = ui->RD_OP_VT7300->isChecked() ? QStringLiteral("zip Files (*.zip)")
+                                                       : QStringLiteral("bin Files (*.bin)");
+  const QString arquivo = acoes_.escolherArquivo ? acoes_.escolherArquivo(filtro) : QString();
+  if (arquivo.isEmpty()) return;
+  OpenDialogfirmware = arquivo;
+  ui->lblFirmware->setText(QFileInfo(arquivo).fileName());
+}
+
+void TfrmConfiguracao::btoAtualizarFirmClick() {
+  ModeloFirmware modelo = ModeloFirmware::VT7100;
+  if (ui->RD_OP_VT7300->isChecked())
+    modelo = ModeloFirmware::VT7300;
+  else if (ui->RD_OP_VT5600->isChecked())
+    modelo = ModeloFirmware::VT5600;
+  firmware_->atualizar(modelo, texto(OpenDialogfirmware));
+}
+
+void TfrmConfiguracao::mostrarEspera() {
+  espera_ = std::make_unique<TFormAnimacao>(*servicos_, window());
+  espera_->Show();
+  espera_->Acompanhar(0);
+  espera_->repaint();
+}
+
+void TfrmConfiguracao::progressoEspera(int valor) {
+  if (!espera_) return;
+  espera_->Acompanhar(valor);
+  espera_->repaint();
+}
+
+void TfrmConfiguracao::fecharEspera() {
+  if (espera_) espera_->Fechar();
+  espera_.reset();
+}
+
+void TfrmConfiguracao::processarMensagens() { QApplication::processEvents(); }
+void TfrmConfiguracao::cursorEspera(bool on) { acoes_.cursorEspera(on); }
+bool TfrmConfiguracao::ethernet() const { return ui->rdbEthernet->isChecked(); }
+
+void TfrmConfiguracao::conectar(bool mostrarErros, bool pularDeteccao) {
+  ligacao_->conectar(mostrarErros, pularDeteccao);
+}
+
+void TfrmConfiguracao::conectarDoWorker() {
+  // The connect updates the window (model, labels): it runs where the window lives.
+  QMetaObject::invokeMethod(
+      this, [this] { ligacao_->conectar(false, false); }, Qt::BlockingQueuedConnection);
 }
