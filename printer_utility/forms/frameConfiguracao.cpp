@@ -8,6 +8,7 @@
 #include "text.h"
 #include "ui_frameConfiguracao.h"
 #include "unitAnimacao.h"
+#include "unitIP.h"
 
 using namespace printer_utility;
 
@@ -81,8 +82,7 @@ void TfrmConfiguracao::iniciar(Servicos& servicos, Ligacao& ligacao, AcoesPrinci
   ui->cbLanguage->installEventFilter(this);
   // The group's Wireless panel of older versions is not offered: Wi-Fi printers use the Ethernet
   // panel's address, as every connection does.
-  // The discovery and wireless windows come with the network change; until then nothing to open.
-  ui->btoProcurar->setEnabled(false);
+  connect(ui->btoProcurar, &QPushButton::clicked, this, &TfrmConfiguracao::btoProcurarClick);
 }
 
 bool TfrmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
@@ -473,4 +473,20 @@ void TfrmConfiguracao::conectarDoWorker() {
   // The connect updates the window (model, labels): it runs where the window lives.
   QMetaObject::invokeMethod(
       this, [this] { ligacao_->conectar(false, false); }, Qt::BlockingQueuedConnection);
+}
+
+void TfrmConfiguracao::btoProcurarClick() {
+  // The window keeps its list and fields between showings.
+  if (!formIP_) {
+    formIP_ = new TFormIP(*servicos_, this);
+    connect(formIP_, &QDialog::accepted, this, [this] {
+      campos(formIP_->endereco(), {ui->EdtIPConf1, ui->EdtIPConf2, ui->EdtIPConf3, ui->EdtIPConf4});
+      ui->edtIPPorta->setText(qtexto(formIP_->porta()));
+    });
+  }
+  if (formIP_->isVisible()) {
+    formIP_->activateWindow();
+    return;
+  }
+  formIP_->open();
 }

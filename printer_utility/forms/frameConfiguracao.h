@@ -22,6 +22,7 @@ class QLineEdit;
 QT_END_NAMESPACE
 
 class TFormAnimacao;
+class TFormIP;
 
 // What the page asks of the main window.
 struct AcoesPrincipal {
@@ -81,6 +82,7 @@ class TfrmConfiguracao : public QWidget, private printer_utility::FirmwareView {
   void btoAplicarImpressaoClick();
   void btoAplicarAjusteCorteClick();
   void cbSPPClick(bool checked);
+  void btoProcurarClick();
   void btoFirmwareClick();
   void btoAtualizarFirmClick();
 
@@ -105,4 +107,5 @@ class TfrmConfiguracao : public QWidget, private printer_utility::FirmwareView {
   QString OpenDialogfirmware;
   std::unique_ptr<printer_utility::AtualizacaoFirmware> firmware_;
   std::unique_ptr<TFormAnimacao> espera_;
+  TFormIP* formIP_ = nullptr;
 };
