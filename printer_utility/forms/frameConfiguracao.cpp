@@ -9,6 +9,7 @@
 #include "ui_frameConfiguracao.h"
 #include "unitAnimacao.h"
 #include "unitIP.h"
+#include "unitIPWLess.h"
 
 using namespace printer_utility;
 
@@ -476,7 +477,21 @@ void TfrmConfiguracao::conectarDoWorker() {
 }
 
 void TfrmConfiguracao::btoProcurarClick() {
-  // The window keeps its list and fields between showings.
+  // The windows keep their lists and fields between showings.
+  if (ui->rdbWireless->isChecked()) {
+    if (!formIPWLess_) {
+      formIPWLess_ = new TFormIPWLess(*servicos_, *ligacao_, acoes_.cursorEspera, this);
+      connect(formIPWLess_, &QDialog::accepted, this, [this] {
+        campos(formIPWLess_->endereco(),
+               {ui->EdtIPConf1, ui->EdtIPConf2, ui->EdtIPConf3, ui->EdtIPConf4});
+      });
+    }
+    if (formIPWLess_->isVisible())
+      formIPWLess_->activateWindow();
+    else
+      formIPWLess_->open();
+    return;
+  }
   if (!formIP_) {
     formIP_ = new TFormIP(*servicos_, this);
     connect(formIP_, &QDialog::accepted, this, [this] {

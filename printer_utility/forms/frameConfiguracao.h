@@ -23,6 +23,7 @@ QT_END_NAMESPACE
 
 class TFormAnimacao;
 class TFormIP;
+class TFormIPWLess;
 
 // What the page asks of the main window.
 struct AcoesPrincipal {
@@ -108,4 +109,5 @@ class TfrmConfiguracao : public QWidget, private printer_utility::FirmwareView {
   std::unique_ptr<printer_utility::AtualizacaoFirmware> firmware_;
   std::unique_ptr<TFormAnimacao> espera_;
   TFormIP* formIP_ = nullptr;
+  TFormIPWLess* formIPWLess_ = nullptr;
 };

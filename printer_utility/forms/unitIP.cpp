@@ -1,15 +1,11 @@
 #include "unitIP.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QTimer>
 
+#include "busca_rede.h"
 #include "ip_address.h"
-#include "text.h"
 #include "ui_unitIP.h"
-#include "unitAnimacao.h"
 
 using namespace printer_utility;
 using namespace printer_utility::network;
@@ -21,17 +17,6 @@ enum Coluna { kNumero, kIp, kPorta, kMac, kStatus, kMascara, kGateway, kDhcp, kC
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
-
-NetworkSettings lerNetworkSettings(SettingsStore& store) {
-  NetworkSettings s;
-  if (auto v = store.lerValor("BroadcastAddress"); v && !v->asText().empty())
-    s.broadcastAddress = v->asText();
-  if (auto v = store.lerValor("BoardPort"); v && v->asInt() > 0 && v->asInt() < 65536)
-    s.boardPort = static_cast<uint16_t>(v->asInt());
-  if (auto v = store.lerValor("ListenPort"); v && v->asInt() > 0 && v->asInt() < 65536)
-    s.listenPort = static_cast<uint16_t>(v->asInt());
-  return s;
-}
 
 TFormIP::TFormIP(Servicos& servicos, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
@@ -119,24 +104,6 @@ void TFormIP::habilitarEdicao(bool on) {
   ui->btnAtualizarRede->setEnabled(on);
 }
 
-void TFormIP::escutar(std::chrono::milliseconds ms, const std::function<bool()>& pronto) {
-  TFormAnimacao espera(servicos_, this);
-  espera.Show();
-  espera.Acompanhar(0);
-  QElapsedTimer decorrido;
-  decorrido.start();
-  QEventLoop laco;
-  QTimer passo;
-  connect(&passo, &QTimer::timeout, &laco, [&] {
-    const auto total = ms.count() > 0 ? ms.count() : 1;
-    espera.Acompanhar(static_cast<int>(std::min<qint64>(100, decorrido.elapsed() * 100 / total)));
-    if (decorrido.elapsed() >= ms.count() || (pronto && pronto())) laco.quit();
-  });
-  passo.start(20);
-  laco.exec();
-  espera.Fechar();
-}
-
 void TFormIP::btnProcurarClick() {
   ui->gridIPs->setRowCount(0);
   const std::vector<std::string> locais = listarIPs();
@@ -145,7 +112,7 @@ void TFormIP::btnProcurarClick() {
     habilitarEdicao(false);
     if (UDPServer.ativar(enderecos, rede.listenPort)) {
       UDPServer.enviar(searchRequest(modelo()), q(rede.broadcastAddress), rede.boardPort);
-      escutar(rede.searchTime, {});
+      escutarRespostas(servicos_, this, rede.searchTime, {});
     }
   }
   if (ui->gridIPs->rowCount() == 0)
@@ -193,29 +160,13 @@ void TFormIP::adicionarLinha(const QString& ip, const BoardAnswer& placa) {
   }
 }
 
-namespace {
-
-void dividir(const QString& texto, std::initializer_list<QLineEdit*> campos) {
-  const auto partes = dividirPontos(texto.toStdString());
-  std::size_t i = 0;
-  for (QLineEdit* e : campos) e->setText(q(partes[i++]));
-}
-
-QString juntar(std::initializer_list<const QLineEdit*> campos) {
-  std::array<std::string, 4> partes;
-  std::size_t i = 0;
-  for (const QLineEdit* e : campos) partes[i++] = e->text().toStdString();
-  return q(juntarPontos(partes));
-}
-
-}  // namespace
-
 void TFormIP::selecionarLinha(int linha) {
   QTableWidget* g = ui->gridIPs;
   if (linha < 0 || linha >= g->rowCount()) return;
-  dividir(g->item(linha, kIp)->text(), {ui->edIp1, ui->edIP2, ui->edIP3, ui->edIP4});
-  dividir(g->item(linha, kMascara)->text(), {ui->edMask1, ui->edMask2, ui->edMask3, ui->edMask4});
-  dividir(g->item(linha, kGateway)->text(), {ui->edGw1, ui->EdGw2, ui->edgw3, ui->edgw4});
+  dividirEndereco(g->item(linha, kIp)->text(), {ui->edIp1, ui->edIP2, ui->edIP3, ui->edIP4});
+  dividirEndereco(g->item(linha, kMascara)->text(),
+                  {ui->edMask1, ui->edMask2, ui->edMask3, ui->edMask4});
+  dividirEndereco(g->item(linha, kGateway)->text(), {ui->edGw1, ui->EdGw2, ui->edgw3, ui->edgw4});
   ui->edPorta->setText(g->item(linha, kPorta)->text());
   ui->cbDHCP->setChecked(g->item(linha, kDhcp)->checkState() == Qt::Checked);
   habilitarEdicao(true);
@@ -225,9 +176,9 @@ void TFormIP::sairCampo() {
   QTableWidget* g = ui->gridIPs;
   const int linha = g->currentRow();
   if (linha < 0) return;
-  const QString ip = juntar({ui->edIp1, ui->edIP2, ui->edIP3, ui->edIP4});
-  const QString mascara = juntar({ui->edMask1, ui->edMask2, ui->edMask3, ui->edMask4});
-  const QString gateway = juntar({ui->edGw1, ui->EdGw2, ui->edgw3, ui->edgw4});
+  const QString ip = juntarEndereco({ui->edIp1, ui->edIP2, ui->edIP3, ui->edIP4});
+  const QString mascara = juntarEndereco({ui->edMask1, ui->edMask2, ui->edMask3, ui->edMask4});
+  const QString gateway = juntarEndereco({ui->edGw1, ui->EdGw2, ui->edgw3, ui->edgw4});
   const QString porta = ui->edPorta->text();
   if (ip == g->item(linha, kIp)->text() && porta == g->item(linha, kPorta)->text() &&
       mascara == g->item(linha, kMascara)->text() && gateway == g->item(linha, kGateway)->text())
@@ -263,7 +214,8 @@ void TFormIP::btnAtualizarRedeClick() {
     // "SETC" answers confirm rows meanwhile; once every board sent to has confirmed, nothing
     // more can come.
     const bool confirmam = modelo() == BoardModel::VT7100;
-    escutar(rede.setWaitTime, [this, confirmam] { return confirmam && aguardando_.empty(); });
+    escutarRespostas(servicos_, this, rede.setWaitTime,
+                     [this, confirmam] { return confirmam && aguardando_.empty(); });
   }
   UDPServer.desativar();
 }

@@ -21,9 +21,6 @@ class TFormIP;
 class QLineEdit;
 QT_END_NAMESPACE
 
-// The network settings of the discovery windows from the settings store (defaults otherwise).
-printer_utility::network::NetworkSettings lerNetworkSettings(printer_utility::SettingsStore& store);
-
 class TFormIP : public QDialog {
   Q_OBJECT
 
@@ -53,8 +50,6 @@ class TFormIP : public QDialog {
   void adicionarLinha(const QString& ip, const printer_utility::network::BoardAnswer& placa);
   void selecionarLinha(int linha);
   void sairCampo();
-  // Keeps listening until `ms` passed or `pronto` holds, the wait window showing the time.
-  void escutar(std::chrono::milliseconds ms, const std::function<bool()>& pronto);
   void habilitarEdicao(bool on);
   QString tk(const std::string& key) const { return servicos_.traduzir(key); }
 

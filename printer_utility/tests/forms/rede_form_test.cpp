@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "board_simulator.h"
 #include "janela_fixture.h"
 #include "unitIP.h"
+#include "unitIPWLess.h"
 
 using namespace printer_utility;
 using namespace printer_utility::testing;
@@ -143,6 +145,66 @@ TEST_F(RedeTest, OtherFamiliesSendTheirOwnRequestsAndAnEmptySearchClearsThePage)
   em<QPushButton>(form, "btnOk")->click();
   EXPECT_EQ(w<QLineEdit>("EdtIPConf1")->text(), "");
   EXPECT_EQ(w<QLineEdit>("edtIPPorta")->text(), "");
+}
+
+TEST_F(RedeTest, WifiBoardsAreListedOnceSetOverTheNetworkAndTheUsbCommandIsWritten) {
+  auto loja = placa(
+      "--board 7300v2 --bind 127.0.0.7 --answers 2 --access-mode 1 --channel 6 --security 4 "
+      "--ssid Loja --pass segredo12");
+  auto outra = placa("--board 7300v2 --bind 127.0.0.8");
+  mostrar();
+  w<QRadioButton>("rdbWireless")->setChecked(true);
+  w<QPushButton>("btoProcurar")->click();
+  auto* form = janela().findChild<TFormIPWLess*>();
+  ASSERT_TRUE(form);
+  form->listarIPs = [] { return std::vector<std::string>{"127.0.0.1"}; };
+  form->rede.setWaitTime = std::chrono::milliseconds(300);
+  em<QPushButton>(form, "btnProcurar")->click();
+  auto* grid = em<QTableWidget>(form, "gridIPs");
+  ASSERT_EQ(grid->rowCount(), 2);  // the board heard twice is listed once
+  const int linha = celula(grid, 0, 1) == "127.0.0.7" ? 0 : 1;
+  ASSERT_EQ(celula(grid, linha, 1), "127.0.0.7");
+  grid->setCurrentCell(linha, 1);
+  EXPECT_EQ(em<QComboBox>(form, "cbAccessMode")->currentIndex(), 1);
+  EXPECT_EQ(em<QComboBox>(form, "cbChannel")->currentText(), "2.437 GHz - CH 6");
+  EXPECT_TRUE(em<QComboBox>(form, "cbChannel")->isEnabled());
+  EXPECT_EQ(em<QComboBox>(form, "cbSecurity")->currentText(), "WPA2");
+  EXPECT_EQ(em<QLineEdit>(form, "EditSSID")->text(), "Loja");
+  EXPECT_EQ(em<QLineEdit>(form, "edPass")->text(), "segredo12");
+
+  // A new address for one board: each board gets its own row's request, then the list is rebuilt.
+  em<QLineEdit>(form, "edIP4")->setText("17");
+  emit em<QLineEdit>(form, "edIP4")->editingFinished();
+  EXPECT_EQ(celula(grid, linha, 4), "1");
+  em<QPushButton>(form, "btnAtualizarRede")->click();
+  EXPECT_EQ(loja->state().ip, (std::array<uint8_t, 4>{127, 0, 0, 17}));
+  EXPECT_EQ(outra->state().ip, (std::array<uint8_t, 4>{127, 0, 0, 8}));
+  EXPECT_EQ(outra->state().setRequests, 1);
+  ASSERT_EQ(grid->rowCount(), 2);
+  const QString enderecos = celula(grid, 0, 1) + " " + celula(grid, 1, 1);
+  EXPECT_TRUE(enderecos.contains("127.0.0.17")) << enderecos.toStdString();
+
+  // Access Point: channel 1 and locked; the USB command carries channel 0.
+  grid->setCurrentCell(celula(grid, 0, 1) == "127.0.0.17" ? 0 : 1, 1);
+  em<QComboBox>(form, "cbAccessMode")->setCurrentIndex(0);
+  EXPECT_FALSE(em<QComboBox>(form, "cbChannel")->isEnabled());
+  EXPECT_EQ(em<QComboBox>(form, "cbChannel")->currentIndex(), 0);
+  em<QLineEdit>(form, "EditSSID")->setText("Rede");
+  em<QLineEdit>(form, "edPass")->setText("12345678");
+  fake.reset();
+  fake.script("FoundSerialVirtual", 1, "COM7\r\n");
+  dialogs.shown.clear();
+  em<QPushButton>(form, "rbUpdateUsb")->click();
+  const std::string log = fake.log();
+  EXPECT_NE(log.find("IniciaPorta(COM7)\n"), std::string::npos) << log;
+  // 8 + 4 + 8 = 20 bytes: mode 0, security WPA2, channel 0, lengths 4 and 8.
+  EXPECT_NE(log.find("ComandoTX(1D F9 57 00 04 00 04 08 52 65 64 65 31 32 33 34 35 36 37 38)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(dialogs.shown.empty());
+
+  em<QPushButton>(form, "btnOk")->click();
+  EXPECT_EQ(w<QLineEdit>("EdtIPConf4")->text(), "17");
 }
 
 }  // namespace
