@@ -36,6 +36,8 @@ TFormIP::TFormIP(Servicos& servicos, QWidget* parent)
   ui->gridIPs->verticalHeader()->hide();
   for (int c : {kStatus, kMascara, kGateway, kDhcp}) ui->gridIPs->setColumnHidden(c, true);
   ui->gridIPs->horizontalHeader()->setSortIndicator(kMac, Qt::DescendingOrder);
+  ui->gridIPs->setColumnWidth(kNumero, 40);
+  ui->gridIPs->setColumnWidth(kMac, 150);
 
   connect(&UDPServer, &ServidorUdp::recebido, this, &TFormIP::UDPServerUDPRead);
   connect(ui->btnProcurar, &QPushButton::clicked, this, &TFormIP::btnProcurarClick);

@@ -63,6 +63,8 @@ TFormIPWLess::TFormIPWLess(Servicos& servicos, Ligacao& ligacao,
   g->verticalHeader()->hide();
   for (int c = kStatus; c < kColunas; ++c) g->setColumnHidden(c, true);
   g->horizontalHeader()->setSortIndicator(kMac, Qt::DescendingOrder);
+  g->setColumnWidth(kNumero, 40);
+  g->setColumnWidth(kMac, 150);
 
   connect(&UDPServer, &ServidorUdp::recebido, this, &TFormIPWLess::ReadZephra);
   connect(ui->btnProcurar, &QPushButton::clicked, this, &TFormIPWLess::btnProcurarClick);
