@@ -139,7 +139,8 @@ TEST_F(FirmwareTest, ArchiveWithAClimbingEntryIsRefused) {
   atualizar();
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"message: Execution error"});
   EXPECT_THAT(fake.log(), Not(HasSubstr("VortekInitFilesTransmit")));
-  EXPECT_FALSE(std::filesystem::exists(sandbox.path().parent_path() / "evil.elf"));
+  // Unpacking happens below the system's temporary folder: nothing climbed out of it.
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "evil.elf"));
   EXPECT_TRUE(janela().isEnabled());
 }
 
