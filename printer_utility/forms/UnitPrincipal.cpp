@@ -51,6 +51,7 @@ TformPrincipal::TformPrincipal(Servicos& servicos, QWidget* parent)
   acoes.traduzirJanela = [this] { traduzir(); };
   acoes.cursorEspera = [this](bool on) { cursorEspera(on); };
   acoes.redesenhar = [this] { redesenhar(); };
+  acoes.escolherArquivo = [this](const QString& filter) { return escolherArquivo(filter); };
   ui->frmConfiguracao1->iniciar(servicos_, *ligacao_, std::move(acoes));
 
   escolherArquivo = [this](const QString& filter) {

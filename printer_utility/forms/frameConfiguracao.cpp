@@ -1,10 +1,15 @@
 #include "frameConfiguracao.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 
 #include "text.h"
 #include "ui_frameConfiguracao.h"
+#include "unitAnimacao.h"
+#include "unitIP.h"
+#include "unitIPWLess.h"
 
 using namespace printer_utility;
 
@@ -66,13 +71,19 @@ void TfrmConfiguracao::iniciar(Servicos& servicos, Ligacao& ligacao, AcoesPrinci
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), this));
   ui->edtIPPorta->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,5}"), this));
+  connect(ui->btoFirmware, &QPushButton::clicked, this, &TfrmConfiguracao::btoFirmwareClick);
+  connect(ui->btoAtualizarFirm, &QPushButton::clicked, this,
+          &TfrmConfiguracao::btoAtualizarFirmClick);
+  firmware_ = std::make_unique<AtualizacaoFirmware>(
+      servicos_->driver, servicos_->clock, servicos_->dialogs,
+      [this](const std::string& k) { return servicos_->traducao.traduzirChave(k); },
+      static_cast<FirmwareView&>(*this));
   ui->cmbPorta->installEventFilter(this);
   ui->cbZigbeePort->installEventFilter(this);
   ui->cbLanguage->installEventFilter(this);
   // The group's Wireless panel of older versions is not offered: Wi-Fi printers use the Ethernet
   // panel's address, as every connection does.
-  // The discovery and wireless windows come with the network change; until then nothing to open.
-  ui->btoProcurar->setEnabled(false);
+  connect(ui->btoProcurar, &QPushButton::clicked, this, &TfrmConfiguracao::btoProcurarClick);
 }
 
 bool TfrmConfiguracao::eventFilter(QObject* watched, QEvent* event) {
@@ -394,7 +405,8 @@ void TfrmConfiguracao::traduzir() {
   ui->GroupFirmware->setTitle(tk("Firmware update"));
   ui->btoFirmware->setText(tk("Load"));
   ui->btoAtualizarFirm->setText(tk("Update"));
-  ui->lblFirmware->setText(tk("No firmware selected"));
+  // A chosen file keeps its name across a change of language.
+  if (OpenDialogfirmware.isEmpty()) ui->lblFirmware->setText(tk("No firmware selected"));
   ui->rdbParalela->setText(tk("Parallel"));
   ui->lblUSBInterface->setText(tk("Interface"));
   ui->lblPapelImpressao->setText(tk("Paper / Printing"));
@@ -412,4 +424,84 @@ void TfrmConfiguracao::traduzir() {
   ui->GroupAplicativo->setTitle(tk("Software"));
   ui->lblLanguage->setText(tk("Language"));
   ui->BT_Refresh->setText(tk("Refresh"));
+}
+
+void TfrmConfiguracao::btoFirmwareClick() {
+  const QString filtro = ui->RD_OP_VT7300->isChecked() ? QStringLiteral("zip Files (*.zip)")
+                                                       : QStringLiteral("bin Files (*.bin)");
+  const QString arquivo = acoes_.escolherArquivo ? acoes_.escolherArquivo(filtro) : QString();
+  if (arquivo.isEmpty()) return;
+  OpenDialogfirmware = arquivo;
+  ui->lblFirmware->setText(QFileInfo(arquivo).fileName());
+}
+
+void TfrmConfiguracao::btoAtualizarFirmClick() {
+  ModeloFirmware modelo = ModeloFirmware::VT7100;
+  if (ui->RD_OP_VT7300->isChecked())
+    modelo = ModeloFirmware::VT7300;
+  else if (ui->RD_OP_VT5600->isChecked())
+    modelo = ModeloFirmware::VT5600;
+  firmware_->atualizar(modelo, texto(OpenDialogfirmware));
+}
+
+void TfrmConfiguracao::mostrarEspera() {
+  espera_ = std::make_unique<TFormAnimacao>(*servicos_, window());
+  espera_->Show();
+  espera_->Acompanhar(0);
+  espera_->repaint();
+}
+
+void TfrmConfiguracao::progressoEspera(int valor) {
+  if (!espera_) return;
+  espera_->Acompanhar(valor);
+  espera_->repaint();
+}
+
+void TfrmConfiguracao::fecharEspera() {
+  if (espera_) espera_->Fechar();
+  espera_.reset();
+}
+
+void TfrmConfiguracao::processarMensagens() { QApplication::processEvents(); }
+void TfrmConfiguracao::cursorEspera(bool on) { acoes_.cursorEspera(on); }
+bool TfrmConfiguracao::ethernet() const { return ui->rdbEthernet->isChecked(); }
+
+void TfrmConfiguracao::conectar(bool mostrarErros, bool pularDeteccao) {
+  ligacao_->conectar(mostrarErros, pularDeteccao);
+}
+
+void TfrmConfiguracao::conectarDoWorker() {
+  // The connect updates the window (model, labels): it runs where the window lives.
+  QMetaObject::invokeMethod(
+      this, [this] { ligacao_->conectar(false, false); }, Qt::BlockingQueuedConnection);
+}
+
+void TfrmConfiguracao::btoProcurarClick() {
+  // The windows keep their lists and fields between showings.
+  if (ui->rdbWireless->isChecked()) {
+    if (!formIPWLess_) {
+      formIPWLess_ = new TFormIPWLess(*servicos_, *ligacao_, acoes_.cursorEspera, this);
+      connect(formIPWLess_, &QDialog::accepted, this, [this] {
+        campos(formIPWLess_->endereco(),
+               {ui->EdtIPConf1, ui->EdtIPConf2, ui->EdtIPConf3, ui->EdtIPConf4});
+      });
+    }
+    if (formIPWLess_->isVisible())
+      formIPWLess_->activateWindow();
+    else
+      formIPWLess_->open();
+    return;
+  }
+  if (!formIP_) {
+    formIP_ = new TFormIP(*servicos_, this);
+    connect(formIP_, &QDialog::accepted, this, [this] {
+      campos(formIP_->endereco(), {ui->EdtIPConf1, ui->EdtIPConf2, ui->EdtIPConf3, ui->EdtIPConf4});
+      ui->edtIPPorta->setText(qtexto(formIP_->porta()));
+    });
+  }
+  if (formIP_->isVisible()) {
+    formIP_->activateWindow();
+    return;
+  }
+  formIP_->open();
 }

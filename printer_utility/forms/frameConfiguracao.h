@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "atualizacao_firmware.h"
 #include "configuracao.h"
 #include "ligacao.h"
 #include "modelos.h"
@@ -20,6 +21,10 @@ class QComboBox;
 class QLineEdit;
 QT_END_NAMESPACE
 
+class TFormAnimacao;
+class TFormIP;
+class TFormIPWLess;
+
 // What the page asks of the main window.
 struct AcoesPrincipal {
   std::function<void()> desabilitarAbas;    // first step of the connect operation
@@ -28,9 +33,11 @@ struct AcoesPrincipal {
   std::function<void()> traduzirJanela;     // every text of the main window
   std::function<void(bool)> cursorEspera;
   std::function<void()> redesenhar;
+  // The open-file dialog: the chosen file, or "" when cancelled.
+  std::function<QString(const QString& filter)> escolherArquivo;
 };
 
-class TfrmConfiguracao : public QWidget {
+class TfrmConfiguracao : public QWidget, private printer_utility::FirmwareView {
   Q_OBJECT
 
  public:
@@ -76,6 +83,19 @@ class TfrmConfiguracao : public QWidget {
   void btoAplicarImpressaoClick();
   void btoAplicarAjusteCorteClick();
   void cbSPPClick(bool checked);
+  void btoProcurarClick();
+  void btoFirmwareClick();
+  void btoAtualizarFirmClick();
+
+  // FirmwareView
+  void mostrarEspera() override;
+  void progressoEspera(int valor) override;
+  void fecharEspera() override;
+  void processarMensagens() override;
+  void cursorEspera(bool on) override;
+  bool ethernet() const override;
+  void conectar(bool mostrarErros, bool pularDeteccao) override;
+  void conectarDoWorker() override;
   QString tk(const std::string& key) const { return servicos_->traduzir(key); }
 
   std::unique_ptr<Ui::TfrmConfiguracao> ui;
@@ -84,4 +104,10 @@ class TfrmConfiguracao : public QWidget {
   AcoesPrincipal acoes_;
   printer_utility::AjusteCorte corte_;
   bool verificandoPorta_ = false;
+  // The firmware file the open dialog keeps between clicks (UTF-8).
+  QString OpenDialogfirmware;
+  std::unique_ptr<printer_utility::AtualizacaoFirmware> firmware_;
+  std::unique_ptr<TFormAnimacao> espera_;
+  TFormIP* formIP_ = nullptr;
+  TFormIPWLess* formIPWLess_ = nullptr;
 };

@@ -44,6 +44,11 @@ void TFormAnimacao::ProgressPosicao(int valor) {
   if (valor == 100) close();
 }
 
+void TFormAnimacao::Acompanhar(int valor) {
+  timer_.stop();
+  ui->ProgressBar1->setValue(valor);
+}
+
 void TFormAnimacao::ProgressMax(int valor) { ui->ProgressBar1->setMaximum(valor); }
 
 void TFormAnimacao::Fechar() { close(); }

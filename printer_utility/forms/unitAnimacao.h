@@ -24,6 +24,8 @@ class TFormAnimacao : public QDialog {
   void Show();
   void ProgressPosicao(int valor);
   void ProgressMax(int valor);
+  // A transfer's own progress: the animation stops and the end does not close the window.
+  void Acompanhar(int valor);
   void Fechar();
   int posicao() const;
 

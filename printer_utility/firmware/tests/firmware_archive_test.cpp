@@ -3,38 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "firmware_update.h"
 #include "temporary_folder.h"
+#include "write_zip.h"
 
 namespace printer_utility::firmware {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Entry {
-  std::string name;
-  std::string content;  // ignored for folder entries (names ending in "/")
-};
-
-void writeZip(const fs::path& path, const std::vector<Entry>& entries) {
-  int error = 0;
-  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(z, nullptr);
-  for (const auto& e : entries) {
-    if (e.name.back() == '/') {
-      ASSERT_GE(zip_dir_add(z, e.name.c_str(), ZIP_FL_ENC_UTF_8), 0) << e.name;
-      continue;
-    }
-    zip_source_t* s = zip_source_buffer(z, e.content.data(), e.content.size(), 0);
-    ASSERT_GE(zip_file_add(z, e.name.c_str(), s, ZIP_FL_ENC_UTF_8), 0) << e.name;
-  }
-  ASSERT_EQ(zip_close(z), 0);
-}
+using zip_test::Entry;
+using zip_test::writeZip;
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
