@@ -75,6 +75,11 @@ void regenerate(xmlNode* element) {
   for (xmlNode* c = element->children; c; c = c->next) {
     switch (c->type) {
       case XML_ELEMENT_NODE:
+        // No NF-e element is outside a namespace, and under the default namespace the copy
+        // declares such an element would be written back as an NF-e element it never was.
+        if (!c->ns)
+          refuse("elemento " + std::string(reinterpret_cast<const char*>(c->name)) +
+                 " sem namespace");
         if (is_element(c, "Signature", kDsigNamespace) || is_element(c, "infNFeSupl"))
           drop.push_back(c);
         else

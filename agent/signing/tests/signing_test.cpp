@@ -362,6 +362,11 @@ TEST(LoadNfe, RefusesWhatIsNotAnInvoiceOfLayout400) {
       {edit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
             "<?xml version=\"1.0\"?><!DOCTYPE NFe [<!ENTITY e \"x\">]>"),
        "DOCTYPE"},
+      // Prefixed NF-e elements with one that has no namespace at all.
+      {"<n:NFe xmlns:n=\"http://www.portalfiscal.inf.br/nfe\"><n:infNFe versao=\"4.00\" "
+       "Id=\"NFe35241211222333000181550010000012341000012346\"><n:ide><n:mod>55</n:mod>"
+       "<tpAmb>2</tpAmb></n:ide></n:infNFe></n:NFe>",
+       "elemento tpAmb sem namespace"},
   };
   for (const auto& [xml, why] : cases) {
     SCOPED_TRACE(why);
