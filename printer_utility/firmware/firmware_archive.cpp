@@ -134,7 +134,8 @@ std::optional<fs::path> safeRelativePath(std::string_view name) {
     const std::string part = text.substr(start, slash - start);
     start = slash + 1;
     if (part.empty() || part == ".") continue;
-    if (part == "..") return std::nullopt;
+    // A drive letter further in ("fw/C:x") would make Windows start the path again on that drive.
+    if (part == ".." || part.find(':') != std::string::npos) return std::nullopt;
     out /= fromUtf8(part);
   }
   return out;

@@ -27,7 +27,7 @@ std::optional<ArchiveListing> listArchive(const std::filesystem::path& zip,
                                           std::string* reason = nullptr);
 
 // The entry name as a path relative to the unpacking folder ("\" taken as "/"), or nullopt when
-// it would leave the folder: absolute, with a drive letter, or climbing with "..". A name without
+// it would leave the folder: absolute, with a drive letter (or any ':'), or climbing with "..". A name without
 // any part ("", "./") gives the empty path.
 std::optional<std::filesystem::path> safeRelativePath(std::string_view entryName);
 

@@ -86,7 +86,7 @@ TEST_F(FirmwareArchive, EntriesLeavingTheFolderAreRefusedAndNothingIsWritten) {
   const std::string absolute = (sandbox_.path() / "escaped.bin").string();
   const std::string names[] = {"../escaped.bin", "fw/../../escaped.bin", "..\\escaped.bin",
                                absolute,         "\\escaped.bin",        "C:/escaped.bin",
-                               "c:escaped.bin"};
+                               "c:escaped.bin",  "fw/C:escaped.bin"};
   for (const auto& name : names) {
     writeZip(zip_, {{"ok.bin", "fine"}, {name, "evil"}});
     const fs::path folder = sandbox_.path() / "unpack" / "inner";
