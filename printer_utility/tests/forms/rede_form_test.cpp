@@ -137,8 +137,21 @@ TEST_F(RedeTest, OtherFamiliesSendTheirOwnRequestsAndAnEmptySearchClearsThePage)
   EXPECT_FALSE(zephra->state().dhcp);
   EXPECT_EQ(zephra->state().setRequests, 1);
 
-  // The VT-5600 LX search finds nothing here.
+  // A VT-5600 LX board gets its own family's request.
+  auto orkan = placa("--board 5600 --bind 127.0.0.6");
   em<QRadioButton>(form, "rbOrkan")->setChecked(true);
+  em<QPushButton>(form, "btnProcurar")->click();
+  ASSERT_EQ(grid->rowCount(), 1);
+  EXPECT_EQ(celula(grid, 0, 1), "127.0.0.6");
+  grid->setCurrentCell(0, 1);
+  em<QLineEdit>(form, "edPorta")->setText("9300");
+  emit em<QLineEdit>(form, "edPorta")->editingFinished();
+  em<QPushButton>(form, "btnAtualizarRede")->click();
+  EXPECT_EQ(orkan->state().setRequests, 1);
+  EXPECT_EQ(orkan->state().tcpPort, 9300);
+  orkan.reset();
+
+  // With no board answering, the search finds nothing.
   em<QPushButton>(form, "btnProcurar")->click();
   EXPECT_EQ(grid->rowCount(), 0);
   EXPECT_EQ(dialogs.shown, std::vector<std::string>{"message: No printer was found!"});
