@@ -80,6 +80,23 @@ class Links : public ::testing::Test {
 
 const std::string kProductQuery = "\x1D\xF9\x50";
 
+// A listening socket on a free loopback port; -1 when none could be made.
+int loopback_listener(int& port) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listener, 1) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (listener >= 0) ::close(listener);
+    return -1;
+  }
+  port = ntohs(addr.sin_port);
+  return listener;
+}
+
 // Each device-map kind: the product query goes out and the answer comes back.
 TEST_F(Links, ProductCodeOverEveryDeviceMapKind) {
   for (const char* port : {"COM3", "LPT2", "USB"}) {
@@ -150,14 +167,9 @@ TEST_F(Links, ZigbeeFramesBothWays) {
 }
 
 TEST_F(Links, TcpToALoopbackPeer) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  int port = 0;
+  const int listener = loopback_listener(port);
+  ASSERT_GE(listener, 0);
   std::thread peer([&] {
     const int c = ::accept(listener, nullptr, nullptr);
     char buf[3];
@@ -167,7 +179,7 @@ TEST_F(Links, TcpToALoopbackPeer) {
     ::recv(c, buf, 1, 0);  // until the library closes
     ::close(c);
   });
-  ASSERT_EQ(printer_.set_tcp_port(ntohs(addr.sin_port)), 1);
+  ASSERT_EQ(printer_.set_tcp_port(port), 1);
   ASSERT_EQ(printer_.open("127.0.0.1"), 1);
   char code[10];
   EXPECT_EQ(printer_.product_code(code, 10), 1);
@@ -182,15 +194,10 @@ TEST_F(Links, TcpToALoopbackPeer) {
 // A printer that accepts the connection but stops reading: once the socket's buffers are full
 // the write gives up after the idle limit instead of holding the caller.
 TEST_F(Links, TcpPrinterThatStopsReadingFailsWithinTheLimit) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  ASSERT_EQ(printer_.set_tcp_port(ntohs(addr.sin_port)), 1);
+  int port = 0;
+  const int listener = loopback_listener(port);
+  ASSERT_GE(listener, 0);
+  ASSERT_EQ(printer_.set_tcp_port(port), 1);
   ASSERT_EQ(printer_.open("127.0.0.1"), 1);
   const int peer = ::accept(listener, nullptr, nullptr);  // and never reads
   const auto file = dir_ / "big.prn";
