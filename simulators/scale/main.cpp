@@ -2,6 +2,7 @@
 // library and the hosts without a scale. Prints the pty's path; --link puts it in a device map.
 // While running, lines on standard input change what the scale shows ("weight 1.5", "tare 0.2",
 // "unstable on", "overload off", "silent on", "malformed on", "quit").
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,7 +16,10 @@
 
 namespace {
 
-volatile std::sig_atomic_t g_quit = 0;
+// Set by the signal handlers and the command thread, read by the main loop: a lock-free atomic
+// serves both.
+std::atomic<bool> g_quit{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void usage() {
   std::fputs(
@@ -101,8 +105,8 @@ int main(int argc, char** argv) {
     std::printf("%s on %s\n", sim.model().name.c_str(), sim.slave_path().c_str());
     if (!link.empty()) std::printf("linked as %s\n", link.c_str());
     std::fflush(stdout);
-    std::signal(SIGINT, [](int) { g_quit = 1; });
-    std::signal(SIGTERM, [](int) { g_quit = 1; });
+    std::signal(SIGINT, [](int) { g_quit = true; });
+    std::signal(SIGTERM, [](int) { g_quit = true; });
     sim.start();
 
     std::thread commands([&] {
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
         in >> cmd >> v;
         try {
           if (cmd == "quit") {
-            g_quit = 1;
+            g_quit = true;
           } else if (cmd == "weight") {
             sim.update([&](auto& s) { s.weight = std::stod(v); });
           } else if (cmd == "tare") {
