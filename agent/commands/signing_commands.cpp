@@ -163,8 +163,8 @@ Command make_assina_a3_command(SigningCommandContext context) {
       const auto urls = ctx.urls ? ctx.urls
                                  : std::make_shared<const signing::NfceUrlTable>(
                                        signing::NfceUrlTable::load_default());
-      const auto signed_doc =
-          signing::sign_loaded_invoice(std::move(document), *key, *urls, csc, csc_id);
+      const auto signed_doc = signing::sign_loaded_invoice(std::move(document), *key, *urls, csc,
+                                                           csc_id, ctx.qr_code_version);
       // 8-9. The file and the reply carry the same bytes.
       write_whole(base / "Assinadas" / file, signed_doc.xml);
       reply.text = certificate::base64_encode(signed_doc.xml);

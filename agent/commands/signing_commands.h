@@ -26,6 +26,7 @@ struct SigningCommandContext {
   std::function<std::string()> pin;
   // NFC-e addresses; null: the editable table is read at each signing, so edits apply at once.
   std::shared_ptr<const signing::NfceUrlTable> urls;
+  signing::QrCodeVersion qr_code_version = signing::QrCodeVersion::v2;
 };
 
 // Refusal message for a file or folder name, nullopt when it may be used. A file name must not

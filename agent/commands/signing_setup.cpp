@@ -23,6 +23,8 @@ SigningCommandContext signing_context(const Settings& settings,
   ctx.pin = [] { return read_certificate_settings().password; };
   ctx.store = certificate::make_system_store(settings.pkcs11_modules, ctx.pin);
   ctx.serial = std::move(serial);
+  // load_settings admits only 2 and 3.
+  ctx.qr_code_version = static_cast<signing::QrCodeVersion>(settings.nfce_qr_code_version);
   return ctx;
 }
 

@@ -11,7 +11,8 @@
 namespace tavrino {
 
 // Xmls under the install folder, the allowed download hosts, the system's certificate store, the
-// password of Certificado.txt as the token PIN. serial gives the serial number the window shows.
+// password of Certificado.txt as the token PIN, the NFC-e QR-code version. serial gives the serial
+// number the window shows.
 SigningCommandContext signing_context(const Settings& settings,
                                       std::function<std::string()> serial);
 

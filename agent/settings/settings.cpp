@@ -105,6 +105,15 @@ const std::vector<Field>& fields() {
        "Módulos PKCS#11 dos tokens e cartões A3 (fora do Windows), separados por vírgula",
        [](Settings& s, const std::string& v) { s.pkcs11_modules = split_list(v); },
        [](const Settings& s) { return join_list(s.pkcs11_modules); }},
+      {"nfce", "versao_qrcode",
+       "Versão do QR Code da NFC-e: 2, ou 3 (dispensa o CSC, salvo em contingência, que segue a "
+       "forma da versão 2)",
+       [](Settings& s, const std::string& v) {
+         if (v != "2" && v != "3")
+           throw std::invalid_argument("versão inválida: " + v + " (use 2 ou 3)");
+         s.nfce_qr_code_version = v[0] - '0';
+       },
+       [](const Settings& s) { return std::to_string(s.nfce_qr_code_version); }},
       {"impressao", "porta_ipp", "Porta IPP dos compartilhamentos de impressora (fora do Windows)",
        [](Settings& s, const std::string& v) { s.share_ipp_port = parse_port(v); },
        [](const Settings& s) { return std::to_string(s.share_ipp_port); }},

@@ -35,6 +35,10 @@ struct Settings {
   // is used); the p11-kit proxy reaches every token the system has registered.
   std::vector<std::string> pkcs11_modules = {"p11-kit-proxy.so"};
 
+  // [nfce]
+  // Layout of the NFC-e QR code: 2 (2.00, with the CSC) or 3 (3.00, technical note 2025.001).
+  int nfce_qr_code_version = 2;
+
   // [impressao]
   int share_ipp_port = 631;  // IPP port of printer shares elsewhere than Windows
 };

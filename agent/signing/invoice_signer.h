@@ -16,12 +16,13 @@ struct SignedInvoice {
   std::string access_key;
 };
 
-// Throws SigningError with a message for the caller.
+// Throws SigningError with a message for the caller. qr_version: layout of the NFC-e QR code.
 SignedInvoice sign_loaded_invoice(NfeDocument document, const certificate::SigningKey& key,
                                   const NfceUrlTable& urls, const std::string& csc,
-                                  const std::string& csc_id);
+                                  const std::string& csc_id,
+                                  QrCodeVersion qr_version = QrCodeVersion::v2);
 SignedInvoice sign_invoice(std::string_view xml, const certificate::SigningKey& key,
                            const NfceUrlTable& urls, const std::string& csc,
-                           const std::string& csc_id);
+                           const std::string& csc_id, QrCodeVersion qr_version = QrCodeVersion::v2);
 
 }  // namespace tavrino::signing

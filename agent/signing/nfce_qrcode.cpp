@@ -110,7 +110,18 @@ std::string sha1_hex_upper(std::string_view text) {
   return out;
 }
 
+bool qr_code_uses_csc(QrCodeVersion version, const std::string& tp_emis) {
+  return version != QrCodeVersion::v3 || tp_emis == "9";
+}
+
 std::string nfce_qr_code(const QrCodeInput& in) {
+  if (in.version != QrCodeVersion::v2 && in.version != QrCodeVersion::v3) {
+    throw SigningError("Versão do QR Code da NFC-e não suportada: " +
+                       std::to_string(static_cast<int>(in.version)) + " (use 2 ou 3)");
+  }
+  if (!qr_code_uses_csc(in.version, in.tp_emis))
+    return in.base_url + "?p=" + in.access_key + "|3|" + in.tp_amb;
+  // Version 2.00, and the contingency form under 3.00 (see the header).
   const std::string id_token = without_leading_zeros(in.csc_id);
   std::string params = in.access_key + "|2|" + in.tp_amb + "|";
   if (in.tp_emis == "9") {
@@ -124,9 +135,13 @@ std::string nfce_qr_code(const QrCodeInput& in) {
 
 void add_nfce_supplement(NfeDocument& document, const NfceUrlTable& table,
                          const std::string& digest_value, const std::string& csc,
-                         const std::string& csc_id) {
-  if (csc.empty() || csc_id.empty())
-    throw SigningError("O CSC e o Identificador do CSC são obrigatórios para assinar uma NFC-e");
+                         const std::string& csc_id, QrCodeVersion version) {
+  // Under 3.00 only a contingency document needs them; a shop online there may have none.
+  if (qr_code_uses_csc(version, document.tp_emis) && (csc.empty() || csc_id.empty())) {
+    throw SigningError(
+        std::string("O CSC e o Identificador do CSC são obrigatórios para assinar uma NFC-e") +
+        (version == QrCodeVersion::v3 ? " emitida em contingência (tpEmis 9)" : ""));
+  }
   const std::string uf = uf_of_code(document.c_uf);
   const NfceAddresses* addresses = table.find(uf, document.tp_amb);
   if (!addresses) {
@@ -135,7 +150,7 @@ void add_nfce_supplement(NfeDocument& document, const NfceUrlTable& table,
   }
   const std::string qr =
       nfce_qr_code({addresses->qr_code, document.access_key(), document.tp_amb, document.tp_emis,
-                    document.dh_emi, document.v_nf, digest_value, csc, csc_id});
+                    document.dh_emi, document.v_nf, digest_value, csc, csc_id, version});
   xmlNode* supl = xmlNewNode(document.inf_nfe->ns, BAD_CAST "infNFeSupl");
   xmlNewTextChild(supl, document.inf_nfe->ns, BAD_CAST "qrCode", BAD_CAST qr.c_str());
   xmlNewTextChild(supl, document.inf_nfe->ns, BAD_CAST "urlChave",

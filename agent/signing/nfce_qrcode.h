@@ -1,5 +1,5 @@
-// NFC-e supplementary block: the QR-code text (version 2.00) and the consultation address of the
-// document's state and environment.
+// NFC-e supplementary block: the QR-code text (version 2.00, or 3.00 where the shop asks for it)
+// and the consultation address of the document's state and environment.
 #pragma once
 
 #include <filesystem>
@@ -40,9 +40,18 @@ std::string uf_of_code(std::string_view c_uf);
 // Upper-case hex SHA-1 of the text.
 std::string sha1_hex_upper(std::string_view text);
 
+// Layout of the QR-code text: 2.00, or 3.00 of technical note 2025.001.
+enum class QrCodeVersion { v2 = 2, v3 = 3 };
+
+// Whether the QR-code text of this layout and emission type is computed with the CSC.
+bool qr_code_uses_csc(QrCodeVersion version, const std::string& tp_emis);
+
 // QR-code text, version 2.00. Online: URL?p=chNFe|2|tpAmb|cIdToken|HASH; offline (tpEmis 9):
 // URL?p=chNFe|2|tpAmb|day|vNF|hex(DigestValue)|cIdToken|HASH; HASH = SHA-1 of the parameters
 // followed by the CSC. cIdToken goes without leading zeros.
+// Version 3.00 online: URL?p=chNFe|3|tpAmb, no CSC. Version 3.00 offline signs its parameters with
+// the certificate, in a layout we have no exact definition of; tpEmis 9 therefore keeps the 2.00
+// offline form, which the authorities still accept. Throws SigningError for another version.
 struct QrCodeInput {
   std::string base_url;
   std::string access_key;
@@ -53,13 +62,14 @@ struct QrCodeInput {
   std::string digest_value;
   std::string csc;
   std::string csc_id;
+  QrCodeVersion version = QrCodeVersion::v2;
 };
 std::string nfce_qr_code(const QrCodeInput& in);
 
 // Adds infNFeSupl (qrCode, urlChave) after infNFe, before the Signature. Throws SigningError when
-// the CSC is missing or the state has no addresses.
+// the CSC is missing where the QR code needs it, or the state has no addresses.
 void add_nfce_supplement(NfeDocument& document, const NfceUrlTable& table,
                          const std::string& digest_value, const std::string& csc,
-                         const std::string& csc_id);
+                         const std::string& csc_id, QrCodeVersion version = QrCodeVersion::v2);
 
 }  // namespace tavrino::signing

@@ -32,6 +32,7 @@ TEST_F(SettingsTest, MissingFileIsCreatedWithDefaultsAndReadsBackTheSame) {
   EXPECT_EQ(created.listen_port, 8081);
   EXPECT_EQ(created.listen_address, "127.0.0.1");
   EXPECT_EQ(created.share_ipp_port, 631);
+  EXPECT_EQ(created.nfce_qr_code_version, 2);
   const auto again = tavrino::load_settings(path);
   EXPECT_EQ(again.allowed_origins, created.allowed_origins);
   EXPECT_EQ(again.allowed_download_hosts, created.allowed_download_hosts);
@@ -43,20 +44,29 @@ TEST_F(SettingsTest, MissingFileIsCreatedWithDefaultsAndReadsBackTheSame) {
 TEST_F(SettingsTest, ValuesOverrideDefaultsAndMissingKeysKeepThem) {
   write(
       "; shop\n[Servidor]\nporta = 9000\norigens_permitidas=https://a.example, http://b:8080\n"
-      "[impressao]\nporta_ipp=6310\n[outra]\nporta=1\n");
+      "[impressao]\nporta_ipp=6310\n[outra]\nporta=1\n[NFCe]\nversao_qrcode = 3\n");
   const auto s = tavrino::load_settings(dir_ / "Tavrino.ini");
   EXPECT_EQ(s.listen_port, 9000);
   EXPECT_EQ(s.allowed_origins, (std::vector<std::string>{"https://a.example", "http://b:8080"}));
   EXPECT_EQ(s.share_ipp_port, 6310);
+  EXPECT_EQ(s.nfce_qr_code_version, 3);
   EXPECT_EQ(s.listen_address, "127.0.0.1");
 }
 
-TEST_F(SettingsTest, BadPortNamesFileLineAndKey) {
-  write("[servidor]\nporta=80a\n");
-  try {
-    tavrino::load_settings(dir_ / "Tavrino.ini");
-    FAIL() << "accepted a bad port";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("linha 2 (porta)"), std::string::npos) << e.what();
+TEST_F(SettingsTest, BadValueNamesFileLineAndKey) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"[servidor]\nporta=80a\n", "linha 2 (porta)"},
+      {"[nfce]\nversao_qrcode=2.00\n", "linha 2 (versao_qrcode): versão inválida: 2.00"},
+      {"[nfce]\nversao_qrcode=\n", "linha 2 (versao_qrcode)"},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    write(text);
+    try {
+      tavrino::load_settings(dir_ / "Tavrino.ini");
+      ADD_FAILURE() << "accepted a bad value";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << e.what();
+    }
   }
 }

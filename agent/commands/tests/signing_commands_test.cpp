@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "base64.h"
 #include "pkcs11_store.h"
 #include "signing_commands.h"
+#include "signing_setup.h"
 #include "support/test_pki.h"
 
 namespace fs = std::filesystem;
@@ -19,6 +21,25 @@ namespace {
 using testkit::read_file;
 
 std::string sample(const char* name) { return read_file(fs::path(TAVRINO_TEST_DATA) / name); }
+
+// An environment variable set for one test's life.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 // The web system's file server, on loopback.
 class FileServer {
@@ -245,6 +266,43 @@ TEST_F(SigningCommands, FailuresAfterTheFetchKeepTheFetchedFile) {
     EXPECT_TRUE(fs::exists(home_.path() / "Xmls" / "loja" / "Assinar" / c.doc));
     EXPECT_FALSE(fs::exists(home_.path() / "Xmls" / "loja" / "Assinadas" / c.doc));
     EXPECT_EQ(reply.text, "");
+  }
+}
+
+// From the shop's Tavrino.ini to the QR code: the agent's own context, its files in the install
+// folder, the token reached through the modules the settings name.
+TEST_F(SigningCommands, QrCodeVersionOfTheSettingsFileReachesTheQrCode) {
+  const ScopedEnv home("TAVRINO_HOME", home_.path().string());
+  const ScopedEnv config("XDG_CONFIG_HOME", (home_.path() / "config").string());
+  std::ofstream(home_.path() / "Certificado.txt", std::ios::binary)
+      << company_->serial_hex << "|31/12/2027|" << testkit::SoftHsmToken::kPin << "|";
+  fs::copy_file(TAVRINO_NFCE_URLS, home_.path() / "nfce_urls.csv");
+  const std::string qr_base =
+      "<qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
+      "35241211222333000181650010000000421000000429|";
+  struct Case {
+    const char* setting;  // the [nfce] line, "" for none
+    const char* csc;
+    std::string qr_start;
+  } cases[] = {
+      {"", "CSC-TESTE", qr_base + "2|2|1|"},
+      {"versao_qrcode=2", "CSC-TESTE", qr_base + "2|2|1|"},
+      {"versao_qrcode=3", "", qr_base + "3|2</qrCode>"},  // no CSC needed
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    std::ofstream(home_.path() / "Tavrino.ini")
+        << "[download]\nservidores_permitidos=127.0.0.1\n[certificado]\nmodulos_pkcs11="
+        << testkit::SoftHsmToken::kModule << "\n[nfce]\n"
+        << c.setting << "\n";
+    const auto assina = make_assina_a3_command(
+        signing_context(load_settings(settings_path()), [this] { return serial_; }));
+    CommandReply reply;
+    ASSERT_EQ(
+        run(assina, {"assina_A3", "nota.xml", files_.url("nfce65.xml"), "", c.csc, "1"}, reply),
+        "");
+    const std::string written = read_file(home_.path() / "Xmls" / "Assinadas" / "nota.xml");
+    EXPECT_NE(written.find(c.qr_start), std::string::npos) << written;
   }
 }
 

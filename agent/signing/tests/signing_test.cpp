@@ -311,23 +311,75 @@ TEST(QrCode, HashVectorAndForms) {
   EXPECT_EQ(signing::sha1_hex_upper("28170800156225000131650110000151341562040824|2|1|1"
                                     "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"),
             "DC6AE2C2B9A992BE59679AC365E29922DE6B7511");
-  signing::QrCodeInput in{"https://q",
-                          "28170800156225000131650110000151341562040824",
-                          "1",
-                          "1",
-                          "2017-08-14T10:00:00-03:00",
-                          "10.00",
-                          "ab=",
-                          "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES",
-                          "000001"};
-  EXPECT_EQ(signing::nfce_qr_code(in),
-            "https://q?p=28170800156225000131650110000151341562040824|2|1|1|"
-            "DC6AE2C2B9A992BE59679AC365E29922DE6B7511");
-  in.tp_emis = "9";
+  const std::string csc = "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES";
   const std::string offline = "28170800156225000131650110000151341562040824|2|1|14|10.00|61623d|1";
-  EXPECT_EQ(signing::nfce_qr_code(in),
-            "https://q?p=" + offline + "|" +
-                signing::sha1_hex_upper(offline + "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"));
+  const std::string offline_v2 =
+      "https://q?p=" + offline + "|" + signing::sha1_hex_upper(offline + csc);
+  using V = signing::QrCodeVersion;
+  struct Case {
+    V version;
+    const char* tp_emis;
+    std::string expected;  // empty: refused
+  } cases[] = {
+      {V::v2, "1",
+       "https://q?p=28170800156225000131650110000151341562040824|2|1|1|"
+       "DC6AE2C2B9A992BE59679AC365E29922DE6B7511"},
+      {V::v2, "9", offline_v2},
+      {V::v3, "1", "https://q?p=28170800156225000131650110000151341562040824|3|1"},
+      // Contingency under 3.00 keeps the 2.00 offline form, hashed with the CSC.
+      {V::v3, "9", offline_v2},
+      {static_cast<V>(4), "1", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.version)) + "/" + c.tp_emis);
+    const signing::QrCodeInput in{"https://q",
+                                  "28170800156225000131650110000151341562040824",
+                                  "1",
+                                  c.tp_emis,
+                                  "2017-08-14T10:00:00-03:00",
+                                  "10.00",
+                                  "ab=",
+                                  csc,
+                                  "000001",
+                                  c.version};
+    if (c.expected.empty()) {
+      try {
+        signing::nfce_qr_code(in);
+        ADD_FAILURE() << "an unknown version was accepted";
+      } catch (const signing::SigningError& e) {
+        EXPECT_NE(std::string(e.what()).find("use 2 ou 3"), std::string::npos) << e.what();
+      }
+      continue;
+    }
+    EXPECT_EQ(signing::nfce_qr_code(in), c.expected);
+  }
+}
+
+// Under 3.00 an NFC-e signed online needs no CSC; one in contingency still does.
+TEST_F(Signing, QrCodeVersion3NeedsTheCscOnlyInContingency) {
+  auto key = certificate::make_software_key(company_->key.get(), company_->cert.get());
+  const auto v3 = signing::QrCodeVersion::v3;
+  const auto result = signing::sign_invoice(sample("nfce65.xml"), *key, urls(), "", "", v3);
+  expect_xmlsec1_verifies(result.xml, *company_);
+  xmlDoc* doc =
+      xmlReadMemory(result.xml.data(), static_cast<int>(result.xml.size()), nullptr, nullptr, 0);
+  ASSERT_NE(doc, nullptr);
+  xmlNode* supl = signing::child_element(xmlDocGetRootElement(doc), "infNFeSupl");
+  EXPECT_EQ(signing::node_text(signing::child_element(supl, "qrCode")),
+            "https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p="
+            "35241211222333000181650010000000421000000429|3|2");
+  xmlFreeDoc(doc);
+
+  auto offline = sample("nfce65.xml");
+  offline.replace(offline.find("<tpEmis>1</tpEmis>"), 18, "<tpEmis>9</tpEmis>");
+  try {
+    signing::sign_invoice(offline, *key, urls(), "", "", v3);
+    FAIL() << "signed a contingency NFC-e without the CSC its QR code needs";
+  } catch (const signing::SigningError& e) {
+    EXPECT_NE(std::string(e.what()).find("contingência"), std::string::npos) << e.what();
+  }
+  const auto with_csc = signing::sign_invoice(offline, *key, urls(), "CSC-DE-TESTE", "3", v3);
+  EXPECT_NE(with_csc.xml.find("|2|2|07|9.00|"), std::string::npos);
 }
 
 TEST(LoadNfe, RefusesWhatIsNotAnInvoiceOfLayout400) {
