@@ -8,8 +8,8 @@
 #include "platform/code_signature.h"
 #include "platform/install_dir.h"
 #include "platform/launcher.h"
-#include "updater_services.h"
-#include "updater_settings.h"
+#include "settings/settings.h"
+#include "update_client/update_client.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -18,12 +18,14 @@ int main(int argc, char* argv[]) {
 
   using namespace tavrino::updater;
   const auto folder = platform::install_folder();
-  const UpdaterSettings settings = load_updater_settings(folder / "Tavrino.ini");
+  // The agent's own settings file; only its [atualizacao] section concerns the updater.
+  const tavrino::Settings settings =
+      tavrino::read_settings_section(tavrino::settings_path(), "atualizacao");
   auto launcher = platform::make_shell_launcher();
-  NetUpdaterServices services(settings.product_web_server,
-                              {settings.code_signing_publisher, settings.code_signing_ca_file},
-                              *launcher);
-  const UpdaterPaths paths{folder, settings.product_web_server, program_suffix(),
+  tavrino::update::UpdateClient services(
+      settings.product_web_server, {settings.code_signing_publisher, settings.code_signing_ca_file},
+      *launcher, {.timeout_seconds = 600, .show = platform::ShowWindow::maximized});
+  const UpdaterPaths paths{folder, settings.product_web_server, tavrino::update::program_suffix(),
                            platform::detached_signature_suffix()};
 
   TForm1 form(paths, services);

@@ -82,11 +82,17 @@ const std::vector<Field>& fields() {
        [](Settings& s, const std::string& v) { s.allowed_download_hosts = split_list(v); },
        [](const Settings& s) { return join_list(s.allowed_download_hosts); }},
       {"atualizacao", "servidor_produto", "Servidor web do produto (versões e atualizações)",
-       [](Settings& s, const std::string& v) { s.product_web_server = v; },
+       [](Settings& s, const std::string& v) {
+         // The paths are appended with their own "/"; a blank value keeps the product's server.
+         const auto end = v.find_last_not_of("/ \t");
+         if (end != std::string::npos) s.product_web_server = v.substr(0, end + 1);
+       },
        [](const Settings& s) { return s.product_web_server; }},
       {"atualizacao", "editor_assinatura",
        "Nome do editor que deve assinar os executáveis baixados",
-       [](Settings& s, const std::string& v) { s.code_signing_publisher = v; },
+       [](Settings& s, const std::string& v) {
+         if (!v.empty()) s.code_signing_publisher = v;
+       },
        [](const Settings& s) { return s.code_signing_publisher; }},
       {"atualizacao", "ca_assinatura",
        "Arquivo de autoridades confiáveis, além das do sistema, para as assinaturas (opcional)",
@@ -139,20 +145,11 @@ std::string settings_text(const Settings& settings) {
   return out.str();
 }
 
-Settings load_settings(const std::filesystem::path& path) {
-  Settings settings;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec))
-      throw std::runtime_error("Não foi possível ler " + path.string());
-    std::filesystem::create_directories(path.parent_path(), ec);
-    std::ofstream out(path, std::ios::binary);
-    out << settings_text(settings);
-    if (!out.flush()) throw std::runtime_error("Não foi possível criar " + path.string());
-    return settings;
-  }
+namespace {
 
+// Reads the lines of the file into settings; only_section, when given, skips every other section.
+void read_lines(std::istream& in, const std::filesystem::path& path, Settings& settings,
+                std::string_view only_section) {
   std::string line, section;
   int number = 0;
   while (std::getline(in, line)) {
@@ -163,6 +160,7 @@ Settings load_settings(const std::filesystem::path& path) {
       section = lower(trim(std::string_view(line).substr(1, line.size() - 2)));
       continue;
     }
+    if (!only_section.empty() && section != only_section) continue;
     const auto eq = line.find('=');
     if (eq == std::string::npos) continue;
     const auto key = lower(trim(std::string_view(line).substr(0, eq)));
@@ -177,6 +175,31 @@ Settings load_settings(const std::filesystem::path& path) {
       }
     }
   }
+}
+
+}  // namespace
+
+Settings load_settings(const std::filesystem::path& path) {
+  Settings settings;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec))
+      throw std::runtime_error("Não foi possível ler " + path.string());
+    std::filesystem::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary);
+    out << settings_text(settings);
+    if (!out.flush()) throw std::runtime_error("Não foi possível criar " + path.string());
+    return settings;
+  }
+  read_lines(in, path, settings, {});
+  return settings;
+}
+
+Settings read_settings_section(const std::filesystem::path& path, std::string_view section) {
+  Settings settings;
+  std::ifstream in(path, std::ios::binary);
+  if (in) read_lines(in, path, settings, section);
   return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrino {
@@ -19,7 +20,7 @@ struct Settings {
   // [download]
   std::vector<std::string> allowed_download_hosts = {"www.tavrino.com.br"};
 
-  // [atualizacao]
+  // [atualizacao], read by the updater too
   std::string product_web_server = "https://www.tavrino.com.br";
   std::string code_signing_publisher = "Tavrino Sistemas Ltda";
   // CA file trusted besides the system's store when checking downloaded programs; empty: none.
@@ -49,6 +50,12 @@ std::filesystem::path settings_path();
 // Reads the file; writes it with the defaults first when it does not exist. Throws
 // std::runtime_error naming the file and the key when a value is unusable.
 Settings load_settings(const std::filesystem::path& path);
+
+// Reads one section of the file (lower case, as "atualizacao") and leaves the file as it is: a
+// missing or unreadable file or key keeps the defaults, and the other sections are not looked at.
+// For the updater, which shares [atualizacao] with the agent and must not stop over a value only
+// the agent uses. Throws like load_settings for an unusable value of that section.
+Settings read_settings_section(const std::filesystem::path& path, std::string_view section);
 
 // The INI text of the given settings (what a missing file is created with).
 std::string settings_text(const Settings& settings);

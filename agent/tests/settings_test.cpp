@@ -70,3 +70,42 @@ TEST_F(SettingsTest, BadValueNamesFileLineAndKey) {
     }
   }
 }
+
+// The updater reads [atualizacao] of the same file: a value only the agent uses, even a bad one,
+// must not stop it, and a missing file is left for the agent to create.
+TEST_F(SettingsTest, UpdateSectionAloneReadsTheUpdaterKeysAndKeepsDefaults) {
+  write(
+      "; comentario\n[servidor]\nporta=80a\nservidor_produto=http://errado\n"
+      "[Atualizacao]\r\nservidor_produto = http://127.0.0.1:8080/ /\r\n"
+      "editor_assinatura=\r\nca_assinatura=/etc/tavrino/ca.pem\r\n[suporte]\ntelefone=1234\n");
+  const auto s = tavrino::read_settings_section(dir_ / "Tavrino.ini", "atualizacao");
+  EXPECT_EQ(s.product_web_server, "http://127.0.0.1:8080");
+  EXPECT_EQ(s.code_signing_publisher, tavrino::Settings{}.code_signing_publisher);
+  EXPECT_EQ(s.code_signing_ca_file, "/etc/tavrino/ca.pem");
+  EXPECT_EQ(s.listen_port, 8081);
+  EXPECT_EQ(s.support_phone, tavrino::Settings{}.support_phone);
+
+  const auto missing =
+      tavrino::read_settings_section(dir_ / "outro" / "Tavrino.ini", "atualizacao");
+  EXPECT_EQ(missing.product_web_server, tavrino::Settings{}.product_web_server);
+  EXPECT_FALSE(fs::exists(dir_ / "outro"));
+}
+
+TEST_F(SettingsTest, ProductServerLosesTrailingSlashesAndBlankValuesKeepTheDefaults) {
+  struct Case {
+    std::string line;
+    std::string server;
+  };
+  const std::string product = tavrino::Settings{}.product_web_server;
+  const Case cases[] = {{"servidor_produto=https://loja.example/", "https://loja.example"},
+                        {"servidor_produto=http://127.0.0.1:8080//", "http://127.0.0.1:8080"},
+                        {"servidor_produto=https://loja.example", "https://loja.example"},
+                        {"servidor_produto=", product},
+                        {"servidor_produto= / ", product}};
+  for (const Case& c : cases) {
+    write("[atualizacao]\n" + c.line + "\neditor_assinatura=\n");
+    const auto s = tavrino::load_settings(dir_ / "Tavrino.ini");
+    EXPECT_EQ(s.product_web_server, c.server) << c.line;
+    EXPECT_EQ(s.code_signing_publisher, tavrino::Settings{}.code_signing_publisher) << c.line;
+  }
+}

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/code_signature.h"
+#include "update_client/update_client.h"
 
 namespace tavrino::window {
 
@@ -33,15 +34,8 @@ struct UpdatePaths {
   std::string updater_url() const { return server + "/site/files/Update.exe"; }
 };
 
-class UpdateServices {
- public:
-  virtual ~UpdateServices() = default;
-  // Fetches the address into the file, whole or not at all; false on any failure.
-  virtual bool download(const std::string& url, const std::filesystem::path& dest) = 0;
-  virtual platform::CodeSignatureResult verify(const std::filesystem::path& program) = 0;
-  // Starts the program (shell, default verb, shown normally); false when it could not be started.
-  virtual bool start(const std::filesystem::path& program) = 0;
-};
+// Downloads, the signature check and the program start (the updater is started shown normally).
+using update::UpdateServices;
 
 // Modal message box with an OK button; returns when it is closed.
 class MessageBoxes {

@@ -10,7 +10,7 @@
 #include "platform/launcher.h"
 #include "qt_dialogs.h"
 #include "uMainForm.h"
-#include "update_services.h"
+#include "update_client/update_client.h"
 
 namespace tavrino::window {
 
@@ -24,8 +24,9 @@ int run_window_agent(int& argc, char** argv, WindowAgentSetup& setup) {
   QtMessageBoxes boxes;
   CertificateSelectionDialog chooser;
   auto launcher = platform::make_shell_launcher();
-  NetUpdateServices updates(setup.product_web_server,
-                            {setup.code_signing_publisher, setup.code_signing_ca_file}, *launcher);
+  update::UpdateClient updates(
+      setup.product_web_server, {setup.code_signing_publisher, setup.code_signing_ca_file},
+      *launcher, {.timeout_seconds = 300, .show = platform::ShowWindow::normal});
 
   MainFormServices services;
   services.boxes = &boxes;
@@ -34,8 +35,8 @@ int run_window_agent(int& argc, char** argv, WindowAgentSetup& setup) {
   services.chooser = &chooser;
   services.launcher = launcher.get();
   services.update_services = &updates;
-  services.update_paths = {platform::install_folder(), setup.product_web_server, program_suffix(),
-                           platform::detached_signature_suffix()};
+  services.update_paths = {platform::install_folder(), setup.product_web_server,
+                           update::program_suffix(), platform::detached_signature_suffix()};
   services.about = setup.about_text;
   services.activate_server = [&setup](TMainForm& form) {
     setup.set_log_sink(form.log_sink());

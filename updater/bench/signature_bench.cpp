@@ -5,9 +5,9 @@
 #include <random>
 
 #include "platform/code_signature.h"
-#include "signing_kit.h"
+#include "support/test_pki.h"
 
-using namespace testsupport;
+using namespace tavrino::testkit;
 
 namespace {
 

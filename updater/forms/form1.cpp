@@ -72,7 +72,7 @@ class WindowMessages : public UpdaterMessages {
 
 }  // namespace
 
-TForm1::TForm1(UpdaterPaths paths, UpdaterServices& services, QWidget* parent)
+TForm1::TForm1(UpdaterPaths paths, UpdateServices& services, QWidget* parent)
     : QWidget(parent),
       ui(std::make_unique<Ui::TForm1>()),
       paths_(std::move(paths)),

@@ -39,7 +39,7 @@ class TForm1 : public QWidget {
 
  public:
   // FormCreate starts the sequence at once; the window quits the application when it is done.
-  TForm1(UpdaterPaths paths, UpdaterServices& services, QWidget* parent = nullptr);
+  TForm1(UpdaterPaths paths, UpdateServices& services, QWidget* parent = nullptr);
   ~TForm1() override;
 
   bool task_running() const;
@@ -53,7 +53,7 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<Ui::TForm1> ui;
   UpdaterPaths paths_;
-  UpdaterServices& services_;
+  UpdateServices& services_;
   std::shared_ptr<WindowGate> gate_;
   std::shared_ptr<std::atomic<bool>> running_;
   std::thread task_;

@@ -20,7 +20,7 @@ void remove_quietly(const fs::path& p) {
 
 }  // namespace
 
-UpdateOutcome run_update_sequence(const UpdaterPaths& paths, UpdaterServices& services,
+UpdateOutcome run_update_sequence(const UpdaterPaths& paths, UpdateServices& services,
                                   UpdaterMessages& messages) {
   messages.task_dialog(texts::kWait);
 

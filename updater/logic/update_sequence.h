@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/code_signature.h"
+#include "update_client/update_client.h"
 
 namespace tavrino::updater {
 
@@ -22,15 +23,8 @@ struct UpdaterPaths {
   std::string version_url() const { return server + "/versao.txt"; }
 };
 
-class UpdaterServices {
- public:
-  virtual ~UpdaterServices() = default;
-  // DownloadFile: the address into the file, whole or not at all; false on any failure.
-  virtual bool download(const std::string& url, const std::filesystem::path& dest) = 0;
-  virtual platform::CodeSignatureResult verify(const std::filesystem::path& program) = 0;
-  // Starts the agent through the shell, shown maximized; false when it could not be started.
-  virtual bool start(const std::filesystem::path& program) = 0;
-};
+// DownloadFile, the signature check and the program start (the agent is started maximized).
+using update::UpdateServices;
 
 class UpdaterMessages {
  public:
@@ -56,7 +50,7 @@ inline constexpr const char* kDone = "Atualização Realizada com Sucesso. Bom T
 }  // namespace texts
 
 // On done the updater ends; otherwise its window stays open until the user closes it.
-UpdateOutcome run_update_sequence(const UpdaterPaths& paths, UpdaterServices& services,
+UpdateOutcome run_update_sequence(const UpdaterPaths& paths, UpdateServices& services,
                                   UpdaterMessages& messages);
 
 }  // namespace tavrino::updater

@@ -12,15 +12,15 @@
 #include <mutex>
 
 #include "form1.h"
-#include "signing_kit.h"
-#include "updater_services.h"
+#include "support/test_pki.h"
+#include "update_client/update_client.h"
 
 using namespace tavrino::updater;
 
 namespace {
 
 // Downloads always fail: the sequence ends at the error dialog.
-class FailingServices : public UpdaterServices {
+class FailingServices : public UpdateServices {
  public:
   bool download(const std::string&, const std::filesystem::path&) override {
     ++downloads;
@@ -129,7 +129,7 @@ class Form1Test : public QObject {
 
   // The whole sequence through the window against a loopback server with a properly signed agent.
   void signedAgentFromALocalServerIsStartedAndTheUpdaterEnds() {
-    using namespace testsupport;
+    using namespace tavrino::testkit;
     TempDir dir("form1-signed");
     SigningKit kit(dir.path() / "kit");
     const fs::path site = dir.path() / "site";
@@ -140,7 +140,8 @@ class Form1Test : public QObject {
     FolderServer server(site);
 
     RecordingLauncher launcher;
-    NetUpdaterServices services(server.base(), {kPublisher, kit.ca_file().string()}, launcher);
+    tavrino::update::UpdateClient services(server.base(), {kPublisher, kit.ca_file().string()},
+                                           launcher);
     Answerer answerer([] { return 0; });
     const fs::path install = dir.path() / "install";
     fs::create_directories(install);

@@ -3,13 +3,11 @@
 
 #include <map>
 
-#include "signing_kit.h"
+#include "support/test_pki.h"
 #include "update_sequence.h"
-#include "updater_services.h"
-#include "updater_settings.h"
 
 using namespace tavrino::updater;
-using namespace testsupport;
+using namespace tavrino::testkit;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -23,7 +21,7 @@ class Journal : public UpdaterMessages {
   std::vector<std::string> events;
 };
 
-class TableServices : public UpdaterServices {
+class TableServices : public UpdateServices {
  public:
   explicit TableServices(Journal& journal) : journal_(journal) {}
   bool download(const std::string& url, const fs::path& dest) override {
@@ -108,16 +106,6 @@ TEST_F(UpdateSequenceTest, MissingVersionFileOnTheServerIsNotReported) {
   EXPECT_EQ(read_file(paths_.installed_version()), "2.9");
 }
 
-TEST(UpdaterSettings, ReadsTheUpdateSectionAndKeepsDefaults) {
-  const auto s = parse_updater_settings(
-      "; comentario\n[servidor]\nservidor_produto=http://errado\n"
-      "[Atualizacao]\r\nservidor_produto = http://127.0.0.1:8080/\r\n"
-      "ca_assinatura=/etc/tavrino/ca.pem\r\n");
-  EXPECT_EQ(s.product_web_server, "http://127.0.0.1:8080");
-  EXPECT_EQ(s.code_signing_publisher, UpdaterSettings{}.code_signing_publisher);
-  EXPECT_EQ(s.code_signing_ca_file, "/etc/tavrino/ca.pem");
-}
-
 class RecordingLauncher : public platform::Launcher {
  public:
   bool start_program(const fs::path& program, platform::ShowWindow show) override {
@@ -146,9 +134,10 @@ TEST(UpdateSequenceSigned, OnlyTheAgentSignedByThePublisherIsStarted) {
 
     FolderServer server(site);
     RecordingLauncher launcher;
-    NetUpdaterServices services(server.base(), {kPublisher, kit.ca_file().string()}, launcher);
+    tavrino::update::UpdateClient services(server.base(), {kPublisher, kit.ca_file().string()},
+                                           launcher, {600, platform::ShowWindow::maximized});
     Journal journal;
-    const UpdaterPaths paths{install, server.base(), program_suffix(),
+    const UpdaterPaths paths{install, server.base(), tavrino::update::program_suffix(),
                              platform::detached_signature_suffix()};
     const auto outcome = run_update_sequence(paths, services, journal);
     if (signer == Signer::publisher) {

@@ -4,12 +4,11 @@
 #include <map>
 #include <optional>
 
-#include "signing_kit.h"
+#include "support/test_pki.h"
 #include "update_check.h"
-#include "update_services.h"
 
 using namespace tavrino::window;
-using namespace testsupport;
+using namespace tavrino::testkit;
 using ::testing::ElementsAreArray;
 
 namespace {
@@ -181,9 +180,10 @@ TEST(UpdateCheckSigned, OnlyThePublishersUpdaterIsStarted) {
 
     FolderServer server(site);
     RecordingLauncher launcher;
-    NetUpdateServices services(server.base(), {kPublisher, kit.ca_file().string()}, launcher);
+    tavrino::update::UpdateClient services(server.base(), {kPublisher, kit.ca_file().string()},
+                                           launcher);
     RecordingBoxes boxes;
-    UpdatePaths paths{install, server.base(), program_suffix(),
+    UpdatePaths paths{install, server.base(), tavrino::update::program_suffix(),
                       platform::detached_signature_suffix()};
     const auto result = run_update_check(paths, services, boxes);
     if (signer == Signer::publisher) {
@@ -199,15 +199,6 @@ TEST(UpdateCheckSigned, OnlyThePublishersUpdaterIsStarted) {
       EXPECT_NE(boxes.shown.back().find("Outra Empresa Ltda"), std::string::npos);
     }
   }
-}
-
-TEST(UpdateCheckSigned, DownloadsStayOnTheProductServer) {
-  RecordingLauncher launcher;
-  NetUpdateServices services("http://127.0.0.1:1", {kPublisher, ""}, launcher);
-  TempDir dir("update-check-host");
-  EXPECT_FALSE(services.download("http://localhost:1/versao.txt", dir.path() / "v.txt"));
-  EXPECT_NE(services.last_error().find("não permitido"), std::string::npos)
-      << services.last_error();
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/code_signature.h"
-#include "signing_kit.h"
+#include "support/test_pki.h"
 
-using namespace testsupport;
+using namespace tavrino::testkit;
 
 namespace {
 

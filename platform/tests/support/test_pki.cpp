@@ -1,4 +1,6 @@
-#include "test_pki.h"
+#include "support/test_pki.h"
+
+#include <httplib.h>
 
 #include <openssl/asn1.h>
 #include <openssl/bn.h>
@@ -9,11 +11,13 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace tavrino::testkit {
 namespace {
@@ -42,7 +46,7 @@ void add_cnpj_alt_name(X509* cert, const std::string& cnpj) {
   GENERAL_NAMES_free(names);
 }
 
-void write_der(const std::filesystem::path& file, const unsigned char* data, int len) {
+void write_der(const fs::path& file, const unsigned char* data, int len) {
   std::ofstream out(file, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data), len);
   check(static_cast<bool>(out), "write DER");
@@ -52,6 +56,11 @@ std::string shell_quote(const std::string& s) {
   std::string out = "'";
   for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
+}
+
+void must_run(const std::string& command) {
+  std::string out;
+  if (run(command, &out) != 0) throw std::runtime_error("failed: " + command + "\n" + out);
 }
 
 }  // namespace
@@ -87,8 +96,7 @@ TestIdentity make_identity(const std::string& name, const std::string& cnpj, lon
   return id;
 }
 
-void write_pem(const TestIdentity& id, const std::filesystem::path& key_file,
-               const std::filesystem::path& cert_file) {
+void write_pem(const TestIdentity& id, const fs::path& key_file, const fs::path& cert_file) {
   FILE* k = std::fopen(key_file.c_str(), "wb");
   check(k && PEM_write_PrivateKey(k, id.key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1,
         "write key");
@@ -98,17 +106,17 @@ void write_pem(const TestIdentity& id, const std::filesystem::path& key_file,
   std::fclose(c);
 }
 
-TempDir::TempDir() {
+TempDir::TempDir(const std::string& tag) {
   static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("tavrino-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
+  path_ = fs::temp_directory_path() /
+          (tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(path_);
+  fs::create_directories(path_);
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
+  fs::remove_all(path_, ec);
 }
 
 int run(const std::string& command, std::string* out) {
@@ -125,7 +133,7 @@ int run(const std::string& command, std::string* out) {
 
 SoftHsmToken::SoftHsmToken() {
   const auto conf = dir_.path() / "softhsm2.conf";
-  std::filesystem::create_directories(dir_.path() / "tokens");
+  fs::create_directories(dir_.path() / "tokens");
   {
     std::ofstream out(conf);
     out << "directories.tokendir = " << (dir_.path() / "tokens").string() << "\n"
@@ -169,11 +177,78 @@ void SoftHsmToken::import(const TestIdentity& id, const std::string& ckaid_hex) 
   import_certificate(id, ckaid_hex);
 }
 
-std::string read_file(const std::filesystem::path& p) {
+std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
+
+void write_file(const fs::path& p, const std::string& bytes) {
+  if (p.has_parent_path()) fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  check(static_cast<bool>(out.flush()), "write file");
+}
+
+SigningKit::SigningKit(const fs::path& dir) : dir_(dir) {
+  fs::create_directories(dir_);
+  const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+  const auto p = [this](const std::string& name) { return shell_quote((dir_ / name).string()); };
+  must_run("openssl req -x509" + ec + "-keyout " + p("ca.key") + " -out " + p("ca.pem") +
+           " -days 30 -subj '/CN=Tavrino Test CA' -addext basicConstraints=critical,CA:TRUE"
+           " -addext keyUsage=critical,keyCertSign,cRLSign");
+  issue("publisher", kPublisher, "codeSigning");
+  issue("other", "Outra Empresa Ltda", "codeSigning");
+  issue("server", kPublisher, "serverAuth");
+  must_run("openssl req -x509" + ec + "-keyout " + p("untrusted.key") + " -out " +
+           p("untrusted.pem") + " -days 30 -subj '/CN=" + kPublisher +
+           "' -addext extendedKeyUsage=codeSigning");
+}
+
+void SigningKit::issue(const std::string& name, const std::string& cn, const std::string& usage) {
+  const auto p = [this](const std::string& file) { return shell_quote((dir_ / file).string()); };
+  write_file(
+      dir_ / (name + ".ext"),
+      "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature\nextendedKeyUsage=" + usage + "\n");
+  must_run("openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout " +
+           p(name + ".key") + " -out " + p(name + ".csr") + " -subj '/O=Teste/CN=" + cn + "'");
+  must_run("openssl x509 -req -in " + p(name + ".csr") + " -CA " + p("ca.pem") + " -CAkey " +
+           p("ca.key") + " -CAcreateserial -days 30 -out " + p(name + ".pem") + " -extfile " +
+           p(name + ".ext"));
+}
+
+void SigningKit::sign(const fs::path& file, Signer who) const {
+  const std::string name = who == Signer::publisher      ? "publisher"
+                           : who == Signer::other_name   ? "other"
+                           : who == Signer::server_usage ? "server"
+                                                         : "untrusted";
+  must_run("openssl cms -sign -binary -md sha256 -in " + shell_quote(file.string()) + " -signer " +
+           shell_quote((dir_ / (name + ".pem")).string()) + " -inkey " +
+           shell_quote((dir_ / (name + ".key")).string()) + " -outform DER -out " +
+           shell_quote(file.string() + ".p7s"));
+}
+
+struct FolderServer::Impl {
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+};
+
+FolderServer::FolderServer(const fs::path& root) : impl_(std::make_unique<Impl>()) {
+  impl_->server.set_mount_point("/", root.string());
+  impl_->port = impl_->server.bind_to_any_port("127.0.0.1");
+  check(impl_->port > 0, "loopback web server port");
+  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // stop() is lost on a server whose loop has not started yet.
+  while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FolderServer::~FolderServer() {
+  impl_->server.stop();
+  impl_->thread.join();
+}
+
+std::string FolderServer::base() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 
 }  // namespace tavrino::testkit
