@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
   tavrino::update::UpdateClient services(
       settings.product_web_server, {settings.code_signing_publisher, settings.code_signing_ca_file},
       *launcher, {.timeout_seconds = 600, .show = platform::ShowWindow::maximized});
-  const UpdaterPaths paths{folder, settings.product_web_server, tavrino::update::program_suffix(),
+  const UpdaterPaths paths{folder, settings.product_web_server, platform::program_suffix(),
                            platform::detached_signature_suffix()};
 
   TForm1 form(paths, services);

@@ -35,12 +35,4 @@ bool UpdateClient::start(const std::filesystem::path& program) {
   return platform::allow_execution(program) && launcher_.start_program(program, options_.show);
 }
 
-std::string program_suffix() {
-#ifdef _WIN32
-  return ".exe";
-#else
-  return {};
-#endif
-}
-
 }  // namespace tavrino::update

@@ -48,7 +48,4 @@ class UpdateClient : public UpdateServices {
   std::string last_error_;
 };
 
-// Where this system's executables carry ".exe".
-std::string program_suffix();
-
 }  // namespace tavrino::update

@@ -36,7 +36,7 @@ int run_window_agent(int& argc, char** argv, WindowAgentSetup& setup) {
   services.launcher = launcher.get();
   services.update_services = &updates;
   services.update_paths = {platform::install_folder(), setup.product_web_server,
-                           update::program_suffix(), platform::detached_signature_suffix()};
+                           platform::program_suffix(), platform::detached_signature_suffix()};
   services.about = setup.about_text;
   services.activate_server = [&setup](TMainForm& form) {
     setup.set_log_sink(form.log_sink());

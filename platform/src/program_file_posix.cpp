@@ -10,4 +10,6 @@ bool allow_execution(const std::filesystem::path& program) {
   return !ec;
 }
 
+std::string program_suffix() { return {}; }
+
 }  // namespace platform

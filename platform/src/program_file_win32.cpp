@@ -8,4 +8,6 @@ bool allow_execution(const std::filesystem::path& program) {
   return std::filesystem::is_regular_file(program, ec);
 }
 
+std::string program_suffix() { return ".exe"; }
+
 }  // namespace platform

@@ -137,7 +137,7 @@ TEST(UpdateSequenceSigned, OnlyTheAgentSignedByThePublisherIsStarted) {
     tavrino::update::UpdateClient services(server.base(), {kPublisher, kit.ca_file().string()},
                                            launcher, {600, platform::ShowWindow::maximized});
     Journal journal;
-    const UpdaterPaths paths{install, server.base(), tavrino::update::program_suffix(),
+    const UpdaterPaths paths{install, server.base(), platform::program_suffix(),
                              platform::detached_signature_suffix()};
     const auto outcome = run_update_sequence(paths, services, journal);
     if (signer == Signer::publisher) {

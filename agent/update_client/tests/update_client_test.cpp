@@ -56,7 +56,7 @@ TEST(UpdateClient, DownloadsOnlyFromTheProductServersHost) {
 
 TEST(UpdateClient, StartsTheProgramExecutableAndShownAsConfigured) {
   TempDir dir("update-client-start");
-  const fs::path program = dir.path() / ("Update" + program_suffix());
+  const fs::path program = dir.path() / ("Update" + platform::program_suffix());
   write_file(program, "#!/bin/sh\nexit 0\n");
   for (const auto show : {platform::ShowWindow::normal, platform::ShowWindow::maximized}) {
     RecordingLauncher launcher;

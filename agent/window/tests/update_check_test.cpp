@@ -183,7 +183,7 @@ TEST(UpdateCheckSigned, OnlyThePublishersUpdaterIsStarted) {
     tavrino::update::UpdateClient services(server.base(), {kPublisher, kit.ca_file().string()},
                                            launcher);
     RecordingBoxes boxes;
-    UpdatePaths paths{install, server.base(), tavrino::update::program_suffix(),
+    UpdatePaths paths{install, server.base(), platform::program_suffix(),
                       platform::detached_signature_suffix()};
     const auto result = run_update_check(paths, services, boxes);
     if (signer == Signer::publisher) {

@@ -22,6 +22,9 @@ class Launcher {
 
 std::unique_ptr<Launcher> make_shell_launcher();
 
+// What follows a program's name in its file name: ".exe" on Windows, nothing elsewhere.
+std::string program_suffix();
+
 // Lets a verified program file be executed (the execute bits where files carry them); false on
 // error.
 bool allow_execution(const std::filesystem::path& program);
