@@ -10,3 +10,8 @@ target_compile_options(tavrino_warnings INTERFACE
 if(TAVRINO_WARNINGS_AS_ERRORS)
   target_compile_options(tavrino_warnings INTERFACE -Werror)
 endif()
+# GCC's -Wmaybe-uninitialized misfires on the sanitizers' instrumentation (in libstdc++'s std::regex
+# at -O1, for one); the plain builds keep the warning for our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=")
+  target_compile_options(tavrino_warnings INTERFACE -Wno-maybe-uninitialized)
+endif()
