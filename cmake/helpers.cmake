@@ -1,6 +1,28 @@
-# tavrino_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
+# Test labels. `asan` and `tsan` choose the tests of the sanitizer legs (scripts/test.d), which
+# run `ctest -L <label>` in that preset's build; the target tests_<label> builds their programs, so
+# a leg builds only what it runs.
+function(_tavrino_label_targets target)
+  foreach(label IN LISTS ARGN)
+    if(label STREQUAL "asan" OR label STREQUAL "tsan")
+      if(NOT TARGET tests_${label})
+        add_custom_target(tests_${label})
+      endif()
+      add_dependencies(tests_${label} ${target})
+    endif()
+  endforeach()
+endfunction()
+
+# tavrino_test_labels(<test> <labels...>): labels a test added with add_test whose program is the
+# target of the same name.
+function(tavrino_test_labels test)
+  set_property(TEST ${test} APPEND PROPERTY LABELS ${ARGN})
+  _tavrino_label_targets(${test} ${ARGN})
+endfunction()
+
+# tavrino_add_gtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <label>])
 # A GoogleTest executable whose tests are listed when ctest runs (never at build time, so the same
-# rule works for cross builds whose tests run under Wine).
+# rule works for cross builds whose tests run under Wine). One label at most: the discovered tests
+# take it through a property list that cannot carry a list of its own.
 function(tavrino_add_gtest name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT TAVRINO_BUILD_TESTS)
@@ -13,8 +35,13 @@ function(tavrino_add_gtest name)
     # Cross builds register their tests from the Windows leg of scripts/test.
     return()
   endif()
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "tavrino_add_gtest(${name}): one label at most, not ${ARG_LABELS}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${ARG_LABELS}")
+  _tavrino_label_targets(${name} ${ARG_LABELS})
 endfunction()
 
 # tavrino_c_library(<name> SOURCES <files...> [DEF <file.def>])

@@ -201,6 +201,7 @@ void TfmMain::startProbe() {
         if (generation == probe_generation_) onPrinterMissing();
       },
       Qt::QueuedConnection);
+  probe_->start();
 }
 
 void TfmMain::onPrinterFound(const QString& version, const QByteArray& identification) {

@@ -13,10 +13,13 @@ class ThreadTestaImpr final : public QObject {
   Q_OBJECT
 
  public:
-  // Starts at once. `found` is the window's found flag, set or cleared by the probe.
+  // `found` is the window's found flag, set or cleared by the probe.
   ThreadTestaImpr(firmsend::Link& link, std::shared_ptr<firmsend::Sleeper> sleeper,
                   std::atomic<bool>& found, QObject* parent = nullptr);
   ~ThreadTestaImpr() override;
+
+  // Starts the probe; connect to the signals first, or a quick answer is lost. Once only.
+  void start();
 
   // Asks the probe to end and waits for it.
   void stop();
@@ -27,6 +30,8 @@ class ThreadTestaImpr final : public QObject {
   void printerMissing();
 
  private:
+  firmsend::Link& link_;
   std::shared_ptr<firmsend::Sleeper> sleeper_;
+  std::atomic<bool>& found_;
   std::jthread thread_;
 };

@@ -96,10 +96,21 @@ class ComPair : public ::testing::Test {
     a_ = open(a_name_);
     b_ = open(b_name_);
     ASSERT_TRUE(a_ && b_);
-    // Whatever an earlier test left on the line must not be read here.
-    std::this_thread::sleep_for(20ms);
-    a_->purge();
-    b_->purge();
+    // Whatever an earlier test left on the line (a shared pair under Wine) must not be read here.
+    ASSERT_TRUE(drain(*a_)) << a_name_ << " never fell quiet";
+    ASSERT_TRUE(drain(*b_)) << b_name_ << " never fell quiet";
+  }
+
+  // Reads and drops what arrives until the line has been quiet for 100 ms (within 10 s), then
+  // discards the output and leaves the port with the time-outs it had when opened.
+  static bool drain(platform::SerialPort& p) {
+    if (!p.set_timeouts({0, 0, 100, 0, 0})) return false;
+    const auto end = Clock::now() + 10s;
+    char buf[256];
+    long r = 0;
+    while ((r = p.read(buf, sizeof buf)) > 0 && Clock::now() < end) {
+    }
+    return r == 0 && p.purge() && p.set_timeouts({});
   }
 
   static std::unique_ptr<platform::SerialPort> open(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -249,11 +250,14 @@ class MainFormTest : public QObject {
     auto sink = form.log_sink();
     auto serial = form.serial_reader();
     std::string read;
+    std::atomic<bool> done{false};
     std::thread server([&] {
       sink({"linha 1", "linha 2"});
       read = serial();
+      done = true;
     });
-    QTRY_VERIFY(!read.empty());
+    // The window thread keeps serving its queue while the server waits on it.
+    QTRY_VERIFY(done);
     server.join();
     QCOMPARE(read, std::string("00AB12"));
     auto* memo = form.findChild<QPlainTextEdit*>("mResponse");

@@ -1,7 +1,10 @@
 // listarIPsLocais on Windows: IP Helper's adapter list, the first address of each adapter.
-#include <iphlpapi.h>
-#include <windows.h>
+// winsock2.h before windows.h, and both before the IP Helper's header, which needs them.
 #include <winsock2.h>
+
+#include <windows.h>
+
+#include <iphlpapi.h>
 
 #include <memory>
 #include <string>
