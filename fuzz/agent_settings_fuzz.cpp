@@ -1,7 +1,5 @@
 // Tavrino.ini, the agent's settings file, which a shop edits by hand. Input: the file's bytes.
 // What one reading accepts, written back and read again, gives the same settings.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,17 +35,7 @@ bool same(const tavrino::Settings& a, const tavrino::Settings& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char dir[] = "/tmp/tavrino-fuzz-ini-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  file = std::filesystem::path(dir) / "Tavrino.ini";
-  // The folder goes when the process ends (libFuzzer ends by exit()).
-  static const struct Cleanup {
-    std::filesystem::path dir;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  } cleanup{dir};
+  file = fuzz::scratch_folder("tavrino-fuzz-ini") / "Tavrino.ini";
   return 0;
 }
 

@@ -17,16 +17,7 @@ namespace cert = tavrino::certificate;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The per-user protection key of this run, never the user's own.
-  char dir[] = "/tmp/tavrino-fuzz-cert-XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  setenv("XDG_CONFIG_HOME", dir, 1);
-  static const struct Cleanup {
-    std::filesystem::path dir;
-    ~Cleanup() {
-      std::error_code ec;
-      std::filesystem::remove_all(dir, ec);
-    }
-  } cleanup{dir};
+  setenv("XDG_CONFIG_HOME", fuzz::scratch_folder("tavrino-fuzz-cert").c_str(), 1);
   return 0;
 }
 

@@ -3,10 +3,13 @@
 // it.
 #pragma once
 
+#include <stdlib.h>  // mkdtemp
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,21 @@
   } while (0)
 
 namespace fuzz {
+
+// A fresh folder under /tmp for this run, removed when the process ends (libFuzzer ends by
+// exit()). For a harness's LLVMFuzzerInitialize; call it once.
+inline std::filesystem::path scratch_folder(const std::string& prefix) {
+  std::string name = "/tmp/" + prefix + "-XXXXXX";
+  if (!mkdtemp(name.data())) std::abort();
+  static const struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{name};
+  return cleanup.dir;
+}
 
 class Input {
  public:

@@ -12,8 +12,6 @@ using namespace printer_utility::network;
 
 namespace {
 
-enum Coluna { kNumero, kIp, kPorta, kMac, kStatus, kMascara, kGateway, kDhcp, kColunas };
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -27,17 +25,7 @@ TFormIP::TFormIP(Servicos& servicos, QWidget* parent)
   rede = lerNetworkSettings(servicos_.store);
   listarIPs = [] { return listarIPsLocais(); };
 
-  ui->gridIPs->setColumnCount(kColunas);
-  ui->gridIPs->setHorizontalHeaderLabels(
-      {"nº", "IP", "Porta", "MAC", "Status", "Netmask", "Gateway", "DHCP"});
-  ui->gridIPs->setSelectionBehavior(QAbstractItemView::SelectRows);
-  ui->gridIPs->setSelectionMode(QAbstractItemView::SingleSelection);
-  ui->gridIPs->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui->gridIPs->verticalHeader()->hide();
-  for (int c : {kStatus, kMascara, kGateway, kDhcp}) ui->gridIPs->setColumnHidden(c, true);
-  ui->gridIPs->horizontalHeader()->setSortIndicator(kMac, Qt::DescendingOrder);
-  ui->gridIPs->setColumnWidth(kNumero, 40);
-  ui->gridIPs->setColumnWidth(kMac, 150);
+  prepararGrade(ui->gridIPs, {});
 
   connect(&UDPServer, &ServidorUdp::recebido, this, &TFormIP::UDPServerUDPRead);
   connect(ui->btnProcurar, &QPushButton::clicked, this, &TFormIP::btnProcurarClick);
@@ -143,18 +131,7 @@ void TFormIP::UDPServerUDPRead(const QByteArray& dados, const QString& remetente
 
 void TFormIP::adicionarLinha(const QString& ip, const BoardAnswer& placa) {
   QTableWidget* g = ui->gridIPs;
-  const int linha = g->rowCount();
-  g->insertRow(linha);
-  const QString valores[] = {QString::number(linha + 1),
-                             ip,
-                             QString::number(placa.port),
-                             q(placa.mac),
-                             QString::number(placa.status),
-                             q(placa.mask),
-                             q(placa.gateway),
-                             QString()};
-  for (int c = 0; c < kColunas; ++c) g->setItem(linha, c, new QTableWidgetItem(valores[c]));
-  g->item(linha, kDhcp)->setCheckState(placa.dhcp ? Qt::Checked : Qt::Unchecked);
+  const int linha = inserirPlaca(g, ip, placa, {});
   if (linha == 0) {
     const QSignalBlocker bloqueio(g);
     selecionarLinha(0);
@@ -199,14 +176,7 @@ void TFormIP::btnAtualizarRedeClick() {
   int enviadas = 0;
   aguardando_.clear();
   for (int r = 0; r < g->rowCount(); ++r) {
-    BoardRow linha;
-    linha.ip = g->item(r, kIp)->text().toStdString();
-    linha.mask = g->item(r, kMascara)->text().toStdString();
-    linha.gateway = g->item(r, kGateway)->text().toStdString();
-    linha.mac = g->item(r, kMac)->text().toStdString();
-    linha.port = g->item(r, kPorta)->text().toStdString();
-    linha.dhcp = g->item(r, kDhcp)->checkState() == Qt::Checked;
-    const auto pedido = setRequestForRow(modelo(), linha);
+    const auto pedido = setRequestForRow(modelo(), linhaDaGrade(g, r));
     if (!pedido) continue;  // a row that does not convert is skipped
     UDPServer.enviar(*pedido, q(rede.broadcastAddress), rede.boardPort);
     ++enviadas;

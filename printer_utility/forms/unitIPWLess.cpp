@@ -14,22 +14,8 @@ using namespace printer_utility::network;
 
 namespace {
 
-enum Coluna {
-  kNumero,
-  kIp,
-  kPorta,
-  kMac,
-  kStatus,
-  kMascara,
-  kGateway,
-  kDhcp,
-  kModo,
-  kSsid,
-  kCanal,
-  kSeguranca,
-  kSenha,
-  kColunas
-};
+// The Wi-Fi settings, after the columns every board list has.
+enum ColunaWifi { kModo = kColunasPlaca, kSsid, kCanal, kSeguranca, kSenha };
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -54,17 +40,7 @@ TFormIPWLess::TFormIPWLess(Servicos& servicos, Ligacao& ligacao,
   ui->cbSecurity->addItems({"None", "WEP64", "WEP128", "WPA", "WPA2"});
 
   QTableWidget* g = ui->gridIPs;
-  g->setColumnCount(kColunas);
-  g->setHorizontalHeaderLabels({"nº", "IP", "Porta", "MAC", "Status", "Netmask", "Gateway", "DHCP",
-                                "AccessMode", "SSID", "Channel", "Security", "Pass"});
-  g->setSelectionBehavior(QAbstractItemView::SelectRows);
-  g->setSelectionMode(QAbstractItemView::SingleSelection);
-  g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->verticalHeader()->hide();
-  for (int c = kStatus; c < kColunas; ++c) g->setColumnHidden(c, true);
-  g->horizontalHeader()->setSortIndicator(kMac, Qt::DescendingOrder);
-  g->setColumnWidth(kNumero, 40);
-  g->setColumnWidth(kMac, 150);
+  prepararGrade(g, {"AccessMode", "SSID", "Channel", "Security", "Pass"});
 
   connect(&UDPServer, &ServidorUdp::recebido, this, &TFormIPWLess::ReadZephra);
   connect(ui->btnProcurar, &QPushButton::clicked, this, &TFormIPWLess::btnProcurarClick);
@@ -159,24 +135,12 @@ void TFormIPWLess::ReadZephra(const QByteArray& dados, const QString& remetente)
 
 void TFormIPWLess::adicionarLinha(const QString& ip, const WifiBoardAnswer& placa) {
   QTableWidget* g = ui->gridIPs;
-  const int linha = g->rowCount();
-  g->insertRow(linha);
   // The board's texts are single-byte; shown as Latin-1.
-  const QString valores[] = {QString::number(linha + 1),
-                             ip,
-                             QString::number(placa.board.port),
-                             q(placa.board.mac),
-                             QString::number(placa.board.status),
-                             q(placa.board.mask),
-                             q(placa.board.gateway),
-                             QString(),
-                             QString::number(placa.accessMode),
-                             QString::fromLatin1(placa.ssid),
-                             QString::number(placa.channel),
-                             QString::number(placa.security),
-                             QString::fromLatin1(placa.passPhrase)};
-  for (int c = 0; c < kColunas; ++c) g->setItem(linha, c, new QTableWidgetItem(valores[c]));
-  g->item(linha, kDhcp)->setCheckState(placa.board.dhcp ? Qt::Checked : Qt::Unchecked);
+  const int linha =
+      inserirPlaca(g, ip, placa.board,
+                   {QString::number(placa.accessMode), QString::fromLatin1(placa.ssid),
+                    QString::number(placa.channel), QString::number(placa.security),
+                    QString::fromLatin1(placa.passPhrase)});
   if (linha == 0) {
     const QSignalBlocker bloqueio(g);
     selecionarLinha(0);
@@ -234,14 +198,7 @@ void TFormIPWLess::btnAtualizarRedeClick() {
   if (!UDPServer.ativar(listenAddresses(listarIPs()), rede.listenPort)) return;
   int enviadas = 0;
   for (int r = 0; r < g->rowCount(); ++r) {
-    BoardRow linha;
-    linha.ip = g->item(r, kIp)->text().toStdString();
-    linha.mask = g->item(r, kMascara)->text().toStdString();
-    linha.gateway = g->item(r, kGateway)->text().toStdString();
-    linha.mac = g->item(r, kMac)->text().toStdString();
-    linha.port = g->item(r, kPorta)->text().toStdString();
-    linha.dhcp = g->item(r, kDhcp)->checkState() == Qt::Checked;
-    const auto pedido = setRequestForRow(BoardModel::VT7300, linha);
+    const auto pedido = setRequestForRow(BoardModel::VT7300, linhaDaGrade(g, r));
     if (!pedido) continue;  // a row that does not convert is skipped
     UDPServer.enviar(*pedido, q(rede.broadcastAddress), rede.boardPort);
     ++enviadas;
